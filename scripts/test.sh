@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit and component tests, the
+# play-test scripts, and the same suite under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Set CITYHAUL_QUICK=1 to skip the sanitizer builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs=$(nproc)
+
+scripts/build.sh default
+ctest --preset default -j "$jobs"
+
+if [ "${CITYHAUL_QUICK:-0}" != 1 ]; then
+  scripts/build.sh asan
+  ctest --preset asan -j "$jobs"
+fi
