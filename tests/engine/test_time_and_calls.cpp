@@ -48,15 +48,10 @@ TEST(DelayedCall, FourSecondsBecomeFourHundredRealSecondsAtTimeScaleOneHundredth
   r.id = "r";
   w.tick(kFrame);
   Recorder::log().clear();
-  r.invoke("ping", 4);
+  r.invoke("setValue", 4, eng::FieldValue::ofInt(1));
   w.setTimeScale(0.01f);
   double start = w.time().realtimeSinceStartup();
-  auto pinged = [] {
-    for (auto& l : Recorder::log())
-      if (l == "r:ping") return true;
-    return false;
-  };
-  long long frames = runUntil(w, pinged);
+  long long frames = runUntil(w, [&] { return r.value == 1; });
   ASSERT_GT(frames, 0);
   double waited = w.time().realtimeSinceStartup() - start;
   EXPECT_NEAR(waited, 400.0, kFrame);
