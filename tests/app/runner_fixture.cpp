@@ -1,0 +1,61 @@
+#include "runner_fixture.h"
+
+template <>
+struct eng::EnumTraits<test::ProbeMode> {
+  static const EnumInfo& info() {
+    static const EnumInfo i{"ProbeMode", {{"Idle", 0}, {"Busy", 1}}};
+    return i;
+  }
+};
+
+namespace test {
+
+int RunnerProbe::counter = 7;
+
+void buildFixture(app::playtest::Session& s) {
+  eng::World& w = s.world();
+  eng::GameObject& root = w.createObject("Root");
+  root.addComponent<RunnerProbe>();
+  eng::GameObject& a = w.createObject("Item", &root);
+  a.addComponent<RunnerProbe>();
+  eng::GameObject& b = w.createObject("Item", &root);
+  b.addComponent<RunnerProbe>();
+  b.setActive(false);
+  eng::GameObject& holder = w.createObject("Holder", &root);
+  holder.setActive(false);
+  w.createObject("Deep", &holder).addComponent<RunnerProbe>();
+}
+
+RunOutput runScript(const std::string& text, app::ProgramOptions options,
+                    const app::playtest::CommandRegistry* commands) {
+  std::ostringstream out;
+  app::playtest::RunnerOptions o;
+  o.program = options;
+  o.onStart = buildFixture;
+  o.commands = commands;
+  app::playtest::Runner runner(o, out);
+  RunOutput r;
+  r.result = runner.runText("t.play", text);
+  r.printed = out.str();
+  return r;
+}
+
+}  // namespace test
+
+ENG_COMPONENT_NAMED(test::RunnerProbe, "RunnerProbe") {
+  t.field("count", &test::RunnerProbe::count);
+  t.field("speed", &test::RunnerProbe::speed);
+  t.field("flag", &test::RunnerProbe::flag);
+  t.field("label", &test::RunnerProbe::label);
+  t.field("offset", &test::RunnerProbe::offset);
+  t.field("mode", &test::RunnerProbe::mode);
+  t.field("target", &test::RunnerProbe::target);
+  t.field("peer", &test::RunnerProbe::peer);
+  t.field("numbers", &test::RunnerProbe::numbers);
+  t.field("logRandom", &test::RunnerProbe::logRandom);
+  t.op("ping", &test::RunnerProbe::ping);
+  t.op("add", &test::RunnerProbe::add);
+  t.op("say", &test::RunnerProbe::say);
+  t.op("explode", &test::RunnerProbe::explode);
+  t.staticField("counter", &test::RunnerProbe::counter);
+}
