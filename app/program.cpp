@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/platform/platform_services.h"
+
 namespace app {
 
 namespace {
@@ -39,6 +41,7 @@ void Program::installServices(eng::World& w) {
   if (!options_.dataDir.empty()) console.openLogFile(logPath());
   if (listener_) console.setListener(listener_);
   w.ownService(std::make_unique<eng::Random>(options_.seed));
+  eng::PlatformServices::install(w, options_.dataDir);
   for (auto& setup : setups()) setup(*this, w);
 }
 

@@ -59,6 +59,11 @@ void Session::runFrames(long long frames) {
       }
     }
     program_.frame();
+    if (!afterHooks_.empty()) {
+      auto after = std::move(afterHooks_);
+      afterHooks_.clear();
+      for (auto& [key, fn] : after) fn(*this);
+    }
   }
 }
 
@@ -68,6 +73,10 @@ void Session::setBeforeFrame(const std::string& key, std::function<void(Session&
 
 void Session::beforeNextFrame(const std::string& key, std::function<void(Session&)> fn) {
   hooks_[key] = FrameHook{std::move(fn), true};
+}
+
+void Session::afterNextFrame(const std::string& key, std::function<void(Session&)> fn) {
+  afterHooks_[key] = std::move(fn);
 }
 
 void Session::clearBeforeFrame(const std::string& key) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/playtest/command_registry.h"
 #include "app/playtest/script.h"
 #include "app/program.h"
 
@@ -27,6 +28,13 @@ class Session {
 
   Program& program() { return program_; }
   eng::World& world() { return program_.world(); }
+  // A service of the world; fails the script when the world has none (`what` names it).
+  template <class T>
+  T& service(const char* what) {
+    T* s = world().template service<T>();
+    if (!s) fail(std::string("the program has no ") + what);
+    return *s;
+  }
 
   // ---- where the script is ----
   const std::string& file() const { return script_.file; }
@@ -54,6 +62,8 @@ class Session {
   void setBeforeFrame(const std::string& key, std::function<void(Session&)> fn);
   // Runs `fn` before the next frame only.
   void beforeNextFrame(const std::string& key, std::function<void(Session&)> fn);
+  // Runs `fn` after the next frame only (what a command sets "for a frame" is undone here).
+  void afterNextFrame(const std::string& key, std::function<void(Session&)> fn);
   void clearBeforeFrame(const std::string& key);
   // Called after every start of the program (the script's start and every restart) so that
   // per-world wiring can be redone.
@@ -98,6 +108,7 @@ class Session {
   size_t mark_ = 0;
   size_t cursor_ = 0;
   std::map<std::string, FrameHook> hooks_;
+  std::map<std::string, std::function<void(Session&)>> afterHooks_;
   std::function<void(Session&)> startHook_;
   std::unordered_map<std::type_index, std::any> states_;
 };

@@ -1,5 +1,10 @@
 #include "runner_fixture.h"
 
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
 template <>
 struct eng::EnumTraits<test::ProbeMode> {
   static const EnumInfo& info() {
@@ -11,6 +16,16 @@ struct eng::EnumTraits<test::ProbeMode> {
 namespace test {
 
 int RunnerProbe::counter = 7;
+
+void RunnerProbe::logInputs() {
+  const auto& in = *world().service<eng::Input>();
+  log("input throttle=" + eng::formatFloat(in.throttle()) +
+      " steer=" + eng::formatFloat(in.steering()) + " brake=" + eng::formatFloat(in.brake()) +
+      " Horizontal=" + eng::formatFloat(in.axis("Horizontal")) +
+      " down=" + (in.primaryDown() ? "1" : "0") + " held=" + (in.primaryHeld() ? "1" : "0") +
+      " up=" + (in.primaryUp() ? "1" : "0") + " x=" + eng::formatFloat(in.pointerPosition().x) +
+      " dx=" + eng::formatFloat(in.pointerDeltaX()));
+}
 
 void buildFixture(app::playtest::Session& s) {
   eng::World& w = s.world();
@@ -24,6 +39,13 @@ void buildFixture(app::playtest::Session& s) {
   eng::GameObject& holder = w.createObject("Holder", &root);
   holder.setActive(false);
   w.createObject("Deep", &holder).addComponent<RunnerProbe>();
+
+  eng::GameObject& canvas = w.createObject("Canvas");
+  auto& go = w.createObject("Go", &canvas).addComponent<eng::Button>();
+  go.onClick.push_back(eng::UiBinding{&root, "RunnerProbe", "ping", {}});
+  w.createObject("Locked", &canvas).addComponent<eng::Button>().interactable = false;
+  w.createObject("Label", &canvas).addComponent<eng::Text>().text = "ready";
+  w.createObject("Bar", &canvas).addComponent<eng::Image>().fillAmount = 0.25f;
 }
 
 RunOutput runScript(const std::string& text, app::ProgramOptions options,
@@ -53,6 +75,7 @@ ENG_COMPONENT_NAMED(test::RunnerProbe, "RunnerProbe") {
   t.field("peer", &test::RunnerProbe::peer);
   t.field("numbers", &test::RunnerProbe::numbers);
   t.field("logRandom", &test::RunnerProbe::logRandom);
+  t.field("logInput", &test::RunnerProbe::logInput);
   t.op("ping", &test::RunnerProbe::ping);
   t.op("add", &test::RunnerProbe::add);
   t.op("say", &test::RunnerProbe::say);

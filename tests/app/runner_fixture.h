@@ -6,6 +6,11 @@
 //     Item   inactive {RunnerProbe}
 //     Holder inactive
 //       Deep {RunnerProbe}
+//   Canvas
+//     Go {Button -> Root RunnerProbe.ping}
+//     Locked {Button, not interactable}
+//     Label {Text "ready"}
+//     Bar {Image fill 0.25}
 #pragma once
 
 #include <sstream>
@@ -35,11 +40,15 @@ class RunnerProbe : public eng::Component {
   bool logRandom = false;  // logs one random number per frame
 
   void ping() { log("ping"); }
+  // Logs what the input service holds, once per frame.
+  bool logInput = false;
   void add(int n) { count += n; }
   void say(const std::string& text) { log(text); }
   void explode() { throw std::runtime_error("boom"); }
+  void logInputs();
   void onUpdate() override {
     if (logRandom) log("roll " + std::to_string(eng::random().rangeInt(0, 1000000)));
+    if (logInput) logInputs();
   }
 };
 

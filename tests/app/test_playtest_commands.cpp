@@ -198,6 +198,64 @@ TEST(PlaytestCommands, WaitGameFailsWhenGameTimeStandsStill) {
   EXPECT_NEAR(r.result.realSeconds, 60.0, 0.1);
 }
 
+TEST(PlaytestCommands, PlatformServices) {
+  const Case cases[] = {
+      {"click runs the bindings", "click Canvas/Go\nexpect log \"ping\"", nullptr},
+      {"click a button that is not interactable", "click Canvas/Locked",
+       "t.play:1: expected the button \"Canvas/Locked\" to take a press got it not interactable"},
+      {"click a button that is inactive", "activate Canvas false\nclick Canvas/Go",
+       "t.play:2: expected the button \"Canvas/Go\" to take a press got it inactive in the "
+       "hierarchy"},
+      {"click a disabled button", "enable Canvas/Go Button false\nclick Canvas/Go",
+       "t.play:2: expected the button \"Canvas/Go\" to take a press got it disabled"},
+      {"click what is no button", "click Root", "t.play:1: expected a Button on \"Root\" got none"},
+      {"texts and fills",
+       "expect text Canvas/Label \"ready\"\nexpect fill Canvas/Bar 0.25\n"
+       "set Canvas/Bar Image.fillAmount 3\nexpect fill Canvas/Bar 1",
+       nullptr},
+      {"a text that differs", "expect text Canvas/Label \"go\"",
+       "t.play:1: expected text of \"Canvas/Label\" \"go\" got \"ready\""},
+      {"a fill that differs", "expect fill Canvas/Bar 0.3 0.01",
+       "t.play:1: expected fill of \"Canvas/Bar\" 0.3 got 0.25"},
+      {"prefs",
+       "expect pref Coins absent\npref Coins 120\nexpect pref Coins 120\n"
+       "expect pref coins absent\npref Coins -5\nexpect pref Coins -5\npref Coins delete\n"
+       "expect pref Coins absent",
+       nullptr},
+      {"a pref that differs", "pref Coins 3\nexpect pref Coins 4",
+       "t.play:2: expected pref \"Coins\" = 4 got 3"},
+      {"a pref that is absent", "expect pref Coins 0",
+       "t.play:1: expected pref \"Coins\" = 0 got absent"},
+      {"a pref that does not fit", "pref Coins 3000000000",
+       "t.play:1: bad `pref`: \"3000000000\" does not fit a 32-bit integer"},
+      {"device facts", "device memory 512\ndevice network none\ndevice network carrier", nullptr},
+      {"a network that is not one", "device network wifi",
+       "t.play:1: bad `device network`: \"wifi\" is not one of none|carrier|lan"},
+      {"volume", "expect volume 1", nullptr},
+      {"a volume that differs", "expect volume 0.5", "t.play:1: expected volume 0.5 got 1"},
+      {"drive out of range", "drive 1 2 0", "t.play:1: bad `drive`: \"2\" is outside -1..1"},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST(PlaytestCommands, InputsReachTheFrames) {
+  auto r = test::runScript(
+      "set Root RunnerProbe.logInput true\n"
+      "drive 0.5 -1 0.25\nframes 2\n"
+      "axis Horizontal 0.75\npointer down 10 20\nframes 1\n"
+      "pointer held 14 20\nframes 1\npointer up\nframes 1\ndrive 0 0 0\nframes 1\n");
+  ASSERT_TRUE(r.result.passed) << r.result.failure;
+  const std::vector<std::string> want = {
+      "input throttle=0.5 steer=-1 brake=0.25 Horizontal=0 down=0 held=0 up=0 x=0 dx=0",
+      "input throttle=0.5 steer=-1 brake=0.25 Horizontal=0 down=0 held=0 up=0 x=0 dx=0",
+      "input throttle=0.5 steer=-1 brake=0.25 Horizontal=0.75 down=1 held=1 up=0 x=10 dx=0",
+      "input throttle=0.5 steer=-1 brake=0.25 Horizontal=0 down=0 held=1 up=0 x=14 dx=4",
+      "input throttle=0.5 steer=-1 brake=0.25 Horizontal=0 down=0 held=0 up=1 x=14 dx=0",
+      "input throttle=0 steer=0 brake=0 Horizontal=0 down=0 held=0 up=0 x=14 dx=0",
+  };
+  EXPECT_EQ(r.result.console, want);
+}
+
 TEST(PlaytestCommands, DumpPrintsTheTree) {
   auto r = test::runScript("enable Root/Item[0] RunnerProbe false\ndump\ndump Root/Holder");
   ASSERT_TRUE(r.result.passed) << r.result.failure;
@@ -207,6 +265,11 @@ TEST(PlaytestCommands, DumpPrintsTheTree) {
             "  Item[1]  inactive  {RunnerProbe}\n"
             "  Holder  inactive\n"
             "    Deep  {RunnerProbe}\n"
+            "Canvas\n"
+            "  Go  {Button}\n"
+            "  Locked  {Button}\n"
+            "  Label  {Text}\n"
+            "  Bar  {Image}\n"
             "Holder  inactive\n"
             "  Deep  {RunnerProbe}\n");
 }
