@@ -7,6 +7,8 @@
 #include "app/playtest/runner.h"
 #include "app/program.h"
 #include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/platform/data_folder.h"
 
 namespace app {
 
@@ -32,7 +34,13 @@ void addCommon(CLI::App& cmd, CommonOptions& o) {
 
 int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream& out,
                 std::ostream& err) {
-  Program program(programOptions(common, common.dataDir, run.echo));
+  std::string error;
+  const std::string dataDir = eng::resolveDataFolder(common.dataDir, &error);
+  if (dataDir.empty()) {
+    err << "cityhaul run: no data folder: " << error << '\n';
+    return 1;
+  }
+  Program program(programOptions(common, dataDir, run.echo));
   program.start();
   try {
     program.boot();

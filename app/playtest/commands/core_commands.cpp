@@ -290,6 +290,18 @@ PLAYTEST_COMMANDS(r) {
                              eng::formatFloat(static_cast<float>(tol)),
                          eng::formatVec3(got));
         });
+  // Read through the registry, so the runner needs no physics header: any registered type named
+  // "RigidBody" with a boolean field "isKinematic" answers it.
+  r.add("expect kinematic", "PATH true|false", "the object's rigid body is (not) kinematic",
+        [](Session& s, const Args& a) {
+          a.count(2, 2);
+          bool want = a.boolean(1);
+          eng::Component& body = s.component(a.text(0), "RigidBody");
+          eng::FieldValue got = fieldOf(body, "RigidBody", "isKinematic").get(body);
+          if (got.asBool() != want)
+            failExpected(quote(a.text(0)) + (want ? " kinematic" : " not kinematic"),
+                         got.asBool() ? "kinematic" : "not kinematic");
+        });
   r.add("dump", "[PATH]", "print the object tree (of one object, or of every root)",
         [](Session& s, const Args& a) {
           a.count(0, 1);
