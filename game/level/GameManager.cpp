@@ -180,11 +180,13 @@ ENG_COMPONENT(GameManager) {
   t.op("gotoTruck", &GameManager::gotoTruck);
   t.op("gotoTrailer", &GameManager::gotoTrailer);
   t.check([](const GameManager& g, eng::CheckReport& r) {
-    const size_t passengerLevels = levelCap(0), otherLevels = levelCap(1);
+    const size_t passengerLevels = GameManager::levelCap(0);
+    const size_t otherLevels = GameManager::levelCap(1);
     r.atLeast("levels", g.levels.size(), passengerLevels, "one per passenger-mode level");
     r.atLeast("position_Taxi", g.position_Taxi.size(), passengerLevels,
               "one start point per passenger-mode level");
-    r.atLeast("levelsOil", g.levelsOil.size(), otherLevels, "one per level of the largest other mode");
+    r.atLeast("levelsOil", g.levelsOil.size(), otherLevels,
+              "one per level of the largest other mode");
     r.atLeast("position_Taxi_Oil", g.position_Taxi_Oil.size(), otherLevels,
               "one start point per level of the largest other mode");
     r.atLeast("My_Taxi", g.My_Taxi.size(), 1, "one per bus screen position");

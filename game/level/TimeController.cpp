@@ -7,7 +7,9 @@
 bool TimeController::isGamePaused = false;
 bool TimeController::isTimeOver = false;
 
-void TimeController::onEnable() { l_time = timeToCompleteLevel.at(GameManager::level_index); }
+void TimeController::onEnable() {
+  l_time = timeToCompleteLevel.at(GameManager::level_index);
+}
 
 void TimeController::onStart() {
   isTimeOver = false;
@@ -59,6 +61,7 @@ ENG_COMPONENT(TimeController) {
   t.check([](const TimeController& c, eng::CheckReport& r) {
     r.require("timeTM", bool(c.timeTM));
     r.atLeast("timeToCompleteLevel", c.timeToCompleteLevel.size(),
-              static_cast<size_t>(GameManager::levelCap(0)), "one limit per level the scene can run");
+              static_cast<size_t>(GameManager::levelCap(0)),
+              "one limit per level the scene can run");
   });
 }

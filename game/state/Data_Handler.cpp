@@ -10,10 +10,14 @@ namespace {
 // The progress key of a mode, or nullptr for a mode that stores no progress.
 const char* progressKey(int mode) {
   switch (mode) {
-    case 0: return PrefKeys::levels_unlocked1;
-    case 1: return PrefKeys::levels_unlocked2;
-    case 2: return PrefKeys::levels_unlocked3;
-    default: return nullptr;
+    case 0:
+      return PrefKeys::levels_unlocked1;
+    case 1:
+      return PrefKeys::levels_unlocked2;
+    case 2:
+      return PrefKeys::levels_unlocked3;
+    default:
+      return nullptr;
   }
 }
 }  // namespace
@@ -24,9 +28,13 @@ eng::PreferenceStore& Data_Handler::prefs() {
   return *store;
 }
 
-void Data_Handler::set_coins(int coins) { prefs().set(PrefKeys::coins, coins); }
+void Data_Handler::set_coins(int coins) {
+  prefs().set(PrefKeys::coins, coins);
+}
 
-int Data_Handler::get_coins() { return prefs().get(PrefKeys::coins, 0); }
+int Data_Handler::get_coins() {
+  return prefs().get(PrefKeys::coins, 0);
+}
 
 void Data_Handler::add_coins(int amount) {
   long long sum = static_cast<long long>(get_coins()) + amount;

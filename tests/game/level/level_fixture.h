@@ -44,7 +44,6 @@ struct LevelFixture {
     timer->timeTM = timerText;
     timer->timeToCompleteLevel = std::move(limits);
     gm->timer = &timerObj;
-    // Move the timer after the controller so the controller's start runs first.
     auto& textObj = w.createObject("levelText", root);
     levelText = &textObj.addComponent<eng::Text>();
     gm->levelText = levelText;
@@ -90,7 +89,7 @@ struct LevelFixture {
   void frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) w.tick(dt);
   }
-  int count(const std::string& line) const {
+  int count(const std::string& line) {
     int n = 0;
     for (auto& l : w.console().lines()) n += l == line;
     return n;

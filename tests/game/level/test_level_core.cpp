@@ -57,7 +57,8 @@ TEST(GameManager, TankerLevelOneWaitsForTheOpeningThenGotoTruckHandsOver) {
   f.gm->gotoTruck();
   EXPECT_TRUE(f.gm->rcc_cam->activeSelf());
   EXPECT_TRUE(f.gm->truck_Single->activeSelf());
-  EXPECT_TRUE(eng::approxEqual(f.gm->truck_Single->position(), f.gm->position_Taxi_Oil[0]->position()));
+  EXPECT_TRUE(
+      eng::approxEqual(f.gm->truck_Single->position(), f.gm->position_Taxi_Oil[0]->position()));
   EXPECT_EQ(activeStates(f.gm->levelsOil), (std::vector<bool>{true, false, false}));
   EXPECT_TRUE(f.gm->gameplayCanvas->activeSelf());
   EXPECT_TRUE(f.gm->rccCanvas->activeSelf());
@@ -68,7 +69,8 @@ TEST(GameManager, LaterTruckLevelPlacesTheChosenTruckAndGotoTrailerClearsContent
   f.start(2, 3, 0, 1);
   EXPECT_EQ(activeStates(f.gm->levelsOil), (std::vector<bool>{false, false, true}));
   EXPECT_EQ(activeStates(f.gm->My_Taxi_Oil), (std::vector<bool>{false, true}));
-  EXPECT_TRUE(eng::approxEqual(f.gm->My_Taxi_Oil[1]->position(), f.gm->position_Taxi_Oil[2]->position()));
+  EXPECT_TRUE(
+      eng::approxEqual(f.gm->My_Taxi_Oil[1]->position(), f.gm->position_Taxi_Oil[2]->position()));
   f.gm->gotoTrailer();
   EXPECT_EQ(activeStates(f.gm->levelsOil), (std::vector<bool>{false, false, false}));
   EXPECT_TRUE(f.gm->My_Taxi_Oil[1]->activeSelf());
@@ -79,19 +81,19 @@ TEST(GameManager, CompletionRaisesProgressOnlyBelowTheCapAndAboveTheStoredValue)
     int mode, level, progress;
     int stored;  // -1: the key stays absent / unchanged
   } cases[] = {
-      {0, 3, 2, 3},    // N > P: P + 1
-      {0, 3, 3, 3},    // N == P: unchanged
-      {0, 2, 5, 5},    // N < P: unchanged
-      {0, 15, 14, 14}, // the last level of mode 0 stores nothing
-      {1, 14, 13, 14}, // level 14 still raises
-      {2, 4, 3, 4},
-      {2, 5, 4, 4},    // the last level of mode 2 stores nothing
-      {1, 3, 0, 1},    // P + 1 is stored, not N
+      {0, 3, 2, 3},                   // N > P: P + 1
+      {0, 3, 3, 3},                   // N == P: unchanged
+      {0, 2, 5, 5},                   // N < P: unchanged
+      {0, 15, 14, 14},                // the last level of mode 0 stores nothing
+      {1, 14, 13, 14},                // level 14 still raises
+      {2, 4, 3, 4},    {2, 5, 4, 4},  // the last level of mode 2 stores nothing
+      {1, 3, 0, 1},                   // P + 1 is stored, not N
   };
   for (const auto& c : cases) {
     LevelFixture f({75, 80, 85});
-    const char* key = c.mode == 0 ? PrefKeys::levels_unlocked1
-                                  : (c.mode == 1 ? PrefKeys::levels_unlocked2 : PrefKeys::levels_unlocked3);
+    const char* key = c.mode == 0
+                          ? PrefKeys::levels_unlocked1
+                          : (c.mode == 1 ? PrefKeys::levels_unlocked2 : PrefKeys::levels_unlocked3);
     f.prefs.set(key, c.progress);
     MainMenu_Manager::mode_number = c.mode;
     MainMenu_Manager::level_Index = c.level;
@@ -121,7 +123,8 @@ TEST(GameManager, CompletionPaysTwoHundredAfterTheSuccessPanelReadsTheBalance) {
   EXPECT_TRUE(f.gm->success_panel->activeSelf());
   EXPECT_FLOAT_EQ(f.w.time().timeScale(), 0.01f);
   EXPECT_EQ(f.w.console().lines(),
-            (std::vector<std::string>{"show win panel", "0", "Analytics: level_Completed_Mode_0_Level_2"}));
+            (std::vector<std::string>{"show win panel", "0",
+                                      "Analytics: level_Completed_Mode_0_Level_2"}));
   // A second completion repeats every step.
   f.gm->level_completed();
   EXPECT_EQ(f.prefs.get(PrefKeys::coins), 500);
@@ -199,7 +202,7 @@ TEST(TimeController, DisplayTextForTimeLeft) {
     float left;
     const char* text;
   } cases[] = {{74.983f, "01:14"}, {69.5f, "01:09"}, {9.99f, "00:09"}, {0.4f, "00:00"},
-               {-0.01f, "00:00"}, {630, "010:30"}, {60, "01:00"}};
+               {-0.01f, "00:00"},  {630, "010:30"},  {60, "01:00"}};
   for (const auto& c : cases) EXPECT_EQ(TimeController::format(c.left), c.text) << c.left;
 }
 
