@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/physics/physics_world.h"
 #include "engine/platform/platform_services.h"
 
 namespace app {
@@ -42,6 +43,7 @@ void Program::installServices(eng::World& w) {
   if (listener_) console.setListener(listener_);
   w.ownService(std::make_unique<eng::Random>(options_.seed));
   eng::PlatformServices::install(w, options_.dataDir);
+  w.ownService(std::make_unique<eng::PhysicsWorld>(w));
   for (auto& setup : setups()) setup(*this, w);
 }
 

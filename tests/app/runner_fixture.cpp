@@ -1,6 +1,8 @@
 #include "runner_fixture.h"
 
 #include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -39,6 +41,12 @@ void buildFixture(app::playtest::Session& s) {
   eng::GameObject& holder = w.createObject("Holder", &root);
   holder.setActive(false);
   w.createObject("Deep", &holder).addComponent<RunnerProbe>();
+
+  // A box resting on nothing: without gravity it stays where it is put.
+  eng::GameObject& crate = w.createObject("Crate");
+  crate.addComponent<eng::BoxCollider>();
+  auto& body = crate.addComponent<eng::RigidBody>();
+  body.useGravity = false;
 
   eng::GameObject& canvas = w.createObject("Canvas");
   auto& go = w.createObject("Go", &canvas).addComponent<eng::Button>();

@@ -6,6 +6,7 @@
 //     Item   inactive {RunnerProbe}
 //     Holder inactive
 //       Deep {RunnerProbe}
+//   Crate {BoxCollider, RigidBody without gravity}
 //   Canvas
 //     Go {Button -> Root RunnerProbe.ping}
 //     Locked {Button, not interactable}

@@ -122,6 +122,15 @@ TEST(PlaytestCommands, ObjectsAndComponents) {
        nullptr},
       {"a position that differs", "move Root 1 2 3\nexpect position Root 1 2 3.5",
        "t.play:2: expected \"Root\" at (1.00, 2.00, 3.50) within 0.01 got (1.00, 2.00, 3.00)"},
+      {"a rigid body follows a move",
+       "frames 2\nmove Crate 5 0 -3 90\nframes 3\nexpect position Crate 5 0 -3\n"
+       "expect kinematic Crate false\nset Crate RigidBody.isKinematic true\nexpect kinematic Crate "
+       "true",
+       nullptr},
+      {"kinematic that is not", "expect kinematic Crate true",
+       "t.play:1: expected \"Crate\" kinematic got not kinematic"},
+      {"kinematic of an object without a body", "expect kinematic Root false",
+       "t.play:1: expected a RigidBody on \"Root\" got none"},
       {"move with a bad number", "move Root 1 two 3",
        "t.play:1: bad `move`: \"two\" is not a number"},
   };
@@ -265,6 +274,7 @@ TEST(PlaytestCommands, DumpPrintsTheTree) {
             "  Item[1]  inactive  {RunnerProbe}\n"
             "  Holder  inactive\n"
             "    Deep  {RunnerProbe}\n"
+            "Crate  {BoxCollider, RigidBody}\n"
             "Canvas\n"
             "  Go  {Button}\n"
             "  Locked  {Button}\n"
