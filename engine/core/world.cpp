@@ -254,6 +254,9 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     std::erase_if(list, [](Component* c) { return !c->alive(); });
   for (auto& [t, list] : tagIndex_)
     std::erase_if(list, [](GameObject* g) { return !g->alive(); });
+  // Callbacks above may have queued a deferred destroy of something that dies here.
+  std::erase_if(destroyQueue_, [](GameObject* g) { return !g->alive(); });
+  std::erase_if(destroyComponentQueue_, [](Component* c) { return !c->alive(); });
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     size_t slot = (*it)->slot_;
     if (slot + 1 != objects_.size()) {
