@@ -56,11 +56,11 @@ class Checked : public eng::Component {
   int count = 0;
 };
 
-// Destroys another object when it is destroyed (a cleanup that outlives the scene switch).
+// Destroys another object when it stops being active (a cleanup that runs during an unload).
 class Cleaner : public eng::Component {
  public:
   eng::Handle<eng::GameObject> other;
-  void onDestroy() override {
+  void onDisable() override {
     if (eng::GameObject* o = other.get(); o && !o->destroyPending()) o->world().destroy(*o);
   }
 };
