@@ -86,7 +86,10 @@ void World::indexTag(GameObject& o) { tagIndex_[o.tag_].push_back(&o); }
 void World::unindexTag(GameObject& o) {
   auto it = tagIndex_.find(o.tag_);
   if (it == tagIndex_.end()) return;
-  std::erase(it->second, &o);
+  // From the back: the object retagged is most often the one just created (a scene load).
+  auto& list = it->second;
+  auto found = std::find(list.rbegin(), list.rend(), &o);
+  if (found != list.rend()) list.erase(std::next(found).base());
 }
 
 std::vector<std::type_index> World::indexKeys(const Component& c) const {

@@ -225,25 +225,25 @@ struct Scope {
   std::vector<Deferred> deferred;
 };
 
-const char* kObjectKeys[] = {"name", "id", "tag", "active", "persistent", "transform",
+constexpr std::string_view kObjectKeys[] = {"name", "id", "tag", "active", "persistent", "transform",
                              "components", "children"};
-const char* kInstanceKeys[] = {"prefab", "name", "id", "tag", "active", "persistent",
+constexpr std::string_view kInstanceKeys[] = {"prefab", "name", "id", "tag", "active", "persistent",
                                "transform", "components", "children", "overrides"};
-const char* kOverrideKeys[] = {"path", "name", "id", "tag", "active", "transform",
+constexpr std::string_view kOverrideKeys[] = {"path", "name", "id", "tag", "active", "transform",
                                "components", "children"};
-const char* kComponentKeys[] = {"type", "id", "enabled", "fields", "index"};
+constexpr std::string_view kComponentKeys[] = {"type", "id", "enabled", "fields", "index"};
 
 template <size_t N>
-bool allowed(const std::string& key, const char* (&keys)[N]) {
-  for (const char* k : keys)
+bool allowed(std::string_view key, const std::string_view (&keys)[N]) {
+  for (std::string_view k : keys)
     if (key == k) return true;
   return false;
 }
 
 template <size_t N>
-std::string listKeys(const char* (&keys)[N]) {
+std::string listKeys(const std::string_view (&keys)[N]) {
   std::string out;
-  for (const char* k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
+  for (std::string_view k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
   return out;
 }
 
