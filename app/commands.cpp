@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   addCommon(*playCmd, common);
 
   std::string sceneRoot = defaultSceneRoot(), treeScene;
-  auto* validateCmd = cli.add_subcommand("validate", "Load every scene of the build list and run its checks");
+  auto* validateCmd =
+      cli.add_subcommand("validate", "Load every scene of the build list and run its checks");
   validateCmd->add_option("--scenes", sceneRoot, "Scene folder (holds build_list.json)");
   auto* treeCmd = cli.add_subcommand("tree", "Print a scene's object tree");
   treeCmd->add_option("SCENE", treeScene, "Build-list name, build index or file")->required();

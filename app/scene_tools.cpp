@@ -12,7 +12,9 @@
 
 namespace app {
 
-std::string defaultSceneRoot() { return std::string(CITYHAUL_SOURCE_DIR) + "/scenes"; }
+std::string defaultSceneRoot() {
+  return std::string(CITYHAUL_SOURCE_DIR) + "/scenes";
+}
 
 int validateScenes(const std::string& sceneRoot, std::ostream& out) {
   eng::ValidationReport report = eng::validateBuildList(sceneRoot);
@@ -33,7 +35,8 @@ int printSceneTree(const std::string& sceneRoot, const std::string& scene, std::
   if (const eng::BuildEntry* e = list.list.byName(scene)) {
     file = (fs::path(sceneRoot) / e->file).string();
   } else if (!scene.empty() && scene.size() < 9 &&
-             std::all_of(scene.begin(), scene.end(), [](unsigned char c) { return std::isdigit(c); })) {
+             std::all_of(scene.begin(), scene.end(),
+                         [](unsigned char c) { return std::isdigit(c); })) {
     const eng::BuildEntry* byIndex = list.list.byIndex(std::stoi(scene));
     if (!byIndex) {
       out << "tree: build index " << scene << " names no scene in the build list (it has "

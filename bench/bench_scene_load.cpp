@@ -61,17 +61,18 @@ std::string itemPath(int g, int i) {
 std::string object(int g, int i) {
   const int n = g * kPerGroup + i;
   const int next = (n + 1) % kObjects, back = (n + kObjects - 7) % kObjects;
-  std::string s = "{\"name\": \"" + (i == 0 ? "Group " + std::to_string(g) : "Item " + std::to_string(i)) +
-                  "\", \"id\": \"o" + std::to_string(n) + "\", \"tag\": \"" + (n % 3 ? "Untagged" : "stand") +
-                  "\", \"transform\": {\"position\": [" + std::to_string(n) + ", 0, " + std::to_string(g) +
-                  "], \"rotation\": [0, " + std::to_string(n % 360) + ", 0]}, \"components\": [" +
-                  "{\"type\": \"BenchBody\", \"id\": \"b" + std::to_string(n) +
-                  "\", \"fields\": {\"mass\": 1200.5, \"velocity\": [1, 2, 3], \"id\": " + std::to_string(n) + "}}, " +
-                  "{\"type\": \"BenchLink\", \"fields\": {\"target\": \"" +
-                  itemPath(next / kPerGroup, next % kPerGroup) + "\", \"body\": \"#b" + std::to_string(back) +
-                  "\"}}, " + "{\"type\": \"BenchRoute\", \"fields\": {\"label\": \"route " + std::to_string(n) +
-                  "\", \"stops\": [\"#o" + std::to_string(back) + "\", \"" + itemPath(g, (i + 1) % kPerGroup) +
-                  "\"]}}]";
+  std::string s =
+      "{\"name\": \"" + (i == 0 ? "Group " + std::to_string(g) : "Item " + std::to_string(i)) +
+      "\", \"id\": \"o" + std::to_string(n) + "\", \"tag\": \"" + (n % 3 ? "Untagged" : "stand") +
+      "\", \"transform\": {\"position\": [" + std::to_string(n) + ", 0, " + std::to_string(g) +
+      "], \"rotation\": [0, " + std::to_string(n % 360) + ", 0]}, \"components\": [" +
+      "{\"type\": \"BenchBody\", \"id\": \"b" + std::to_string(n) +
+      "\", \"fields\": {\"mass\": 1200.5, \"velocity\": [1, 2, 3], \"id\": " + std::to_string(n) +
+      "}}, " + "{\"type\": \"BenchLink\", \"fields\": {\"target\": \"" +
+      itemPath(next / kPerGroup, next % kPerGroup) + "\", \"body\": \"#b" + std::to_string(back) +
+      "\"}}, " + "{\"type\": \"BenchRoute\", \"fields\": {\"label\": \"route " + std::to_string(n) +
+      "\", \"stops\": [\"#o" + std::to_string(back) + "\", \"" + itemPath(g, (i + 1) % kPerGroup) +
+      "\"]}}]";
   return s;
 }
 

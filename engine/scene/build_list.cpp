@@ -38,12 +38,13 @@ BuildList::ReadResult BuildList::parse(std::string_view text, const std::string&
   try {
     top = json::parse(text, nullptr, true, true);
   } catch (const json::parse_error& e) {
-    r.error = SceneLoadError{fileName, lineAtOffset(text, e.byte > 0 ? e.byte - 1 : 0), "", "",
-                             e.what()};
+    r.error =
+        SceneLoadError{fileName, lineAtOffset(text, e.byte > 0 ? e.byte - 1 : 0), "", "", e.what()};
     return r;
   }
   if (!top.is_object() || !top.contains("scenes") || !top["scenes"].is_array())
-    return fail("", "scenes", "the build list is {\"scenes\": [{\"index\", \"name\", \"file\"}, ...]}");
+    return fail("", "scenes",
+                "the build list is {\"scenes\": [{\"index\", \"name\", \"file\"}, ...]}");
   const json& scenes = top["scenes"];
   for (size_t i = 0; i < scenes.size(); ++i) {
     const json& s = scenes[i];
@@ -52,12 +53,15 @@ BuildList::ReadResult BuildList::parse(std::string_view text, const std::string&
     if (!s.is_object()) return fail(at, field, "expected {\"index\", \"name\", \"file\"}");
     for (const auto& [key, value] : s.items())
       if (key != "index" && key != "name" && key != "file")
-        return fail(at + "/" + key, field + "." + key, "unknown key (an entry has index, name, file)");
-    if (!s.contains("index") || !s["index"].is_number_unsigned() || s["index"].get<unsigned long long>() > 1000000)
+        return fail(at + "/" + key, field + "." + key,
+                    "unknown key (an entry has index, name, file)");
+    if (!s.contains("index") || !s["index"].is_number_unsigned() ||
+        s["index"].get<unsigned long long>() > 1000000)
       return fail(s.contains("index") ? at + "/index" : at, field + ".index",
                   "needs a build index, a whole number from 0");
     if (!s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty())
-      return fail(s.contains("name") ? at + "/name" : at, field + ".name", "needs a non-empty name");
+      return fail(s.contains("name") ? at + "/name" : at, field + ".name",
+                  "needs a non-empty name");
     if (!s.contains("file") || !s["file"].is_string() || s["file"].get<std::string>().empty())
       return fail(s.contains("file") ? at + "/file" : at, field + ".file", "needs a file name");
     BuildEntry e{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
@@ -66,8 +70,9 @@ BuildList::ReadResult BuildList::parse(std::string_view text, const std::string&
     for (const auto& part : file)
       if (part == "..") escapes = true;
     if (escapes)
-      return fail(at + "/file", field + ".file",
-                  "\"" + e.file + "\" must be a path inside the scene folder (relative, without \"..\")");
+      return fail(
+          at + "/file", field + ".file",
+          "\"" + e.file + "\" must be a path inside the scene folder (relative, without \"..\")");
     if (r.list.byIndex(e.index))
       return fail(at + "/index", field + ".index",
                   "build index " + std::to_string(e.index) + " is used twice");

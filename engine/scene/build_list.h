@@ -44,7 +44,7 @@ class BuildList {
 };
 
 struct BuildList::ReadResult {
-  BuildList list;                       // empty when the file failed
+  BuildList list;  // empty when the file failed
   std::optional<SceneLoadError> error;
 };
 

@@ -15,7 +15,8 @@ void writeObject(std::ostream& out, const GameObject& o, bool self, bool parentA
   if (o.components().empty()) out << " none";
   bool first = true;
   for (const auto& c : o.components()) {
-    out << (first ? " " : ", ") << (c->typeName().empty() ? std::string("(unregistered)") : c->typeName());
+    out << (first ? " " : ", ")
+        << (c->typeName().empty() ? std::string("(unregistered)") : c->typeName());
     if (!c->enabled()) out << " (disabled)";
     first = false;
   }

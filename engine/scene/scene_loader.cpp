@@ -45,15 +45,23 @@ SceneLoadError fileError(const std::string& file, int line, std::string message)
 
 const char* jsonKind(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a text";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "a value";
+    case json::value_t::number_unsigned:
+      return "an integer";
+    case json::value_t::number_float:
+      return "a number";
+    case json::value_t::string:
+      return "a text";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "a value";
   }
 }
 
@@ -94,16 +102,17 @@ SceneParseResult parseOwned(std::string text, std::string file) {
   doc->text = std::move(text);
   const json& top = doc->root;
   if (!top.is_object()) {
-    r.error = fileError(doc->file, 1,
-                        std::string("a scene file is an object {\"objects\": [...]}, got ") +
-                            jsonKind(top));
+    r.error = fileError(
+        doc->file, 1,
+        std::string("a scene file is an object {\"objects\": [...]}, got ") + jsonKind(top));
     return r;
   }
   for (const auto& [key, value] : top.items()) {
     if (key == "objects" || key == "description") continue;
     r.error = fileError(doc->file, lineOfPointer(doc->text, "/" + key),
-                        "unknown key \"" + key + "\" (a scene file has \"objects\" and an "
-                        "optional \"description\")");
+                        "unknown key \"" + key +
+                            "\" (a scene file has \"objects\" and an "
+                            "optional \"description\")");
     return r;
   }
   auto it = top.find("objects");
@@ -152,14 +161,17 @@ std::string childPath(const std::string& parentPath, const std::string& name) {
 bool containsReference(const FieldType& t) {
   switch (t.kind) {
     case FieldType::Kind::Object:
-    case FieldType::Kind::Component: return true;
-    case FieldType::Kind::List: return t.element && containsReference(*t.element);
+    case FieldType::Kind::Component:
+      return true;
+    case FieldType::Kind::List:
+      return t.element && containsReference(*t.element);
     case FieldType::Kind::Struct:
       if (t.structFields)
         for (const auto& m : *t.structFields)
           if (containsReference(*m.type)) return true;
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -225,12 +237,13 @@ struct Scope {
   std::vector<Deferred> deferred;
 };
 
-constexpr std::string_view kObjectKeys[] = {"name", "id", "tag", "active", "persistent", "transform",
-                             "components", "children"};
-constexpr std::string_view kInstanceKeys[] = {"prefab", "name", "id", "tag", "active", "persistent",
-                               "transform", "components", "children", "overrides"};
-constexpr std::string_view kOverrideKeys[] = {"path", "name", "id", "tag", "active", "transform",
-                               "components", "children"};
+constexpr std::string_view kObjectKeys[] = {"name",       "id",        "tag",        "active",
+                                            "persistent", "transform", "components", "children"};
+constexpr std::string_view kInstanceKeys[] = {"prefab",   "name",       "id",        "tag",
+                                              "active",   "persistent", "transform", "components",
+                                              "children", "overrides"};
+constexpr std::string_view kOverrideKeys[] = {"path",   "name",      "id",         "tag",
+                                              "active", "transform", "components", "children"};
 constexpr std::string_view kComponentKeys[] = {"type", "id", "enabled", "fields", "index"};
 
 template <size_t N>
@@ -325,16 +338,20 @@ class Builder {
              "unknown key (an object has " + listKeys(kObjectKeys) + ")");
     GameObject& o = create(nameIt->get<std::string>(), parent, scope, pointer, path);
     applyProperties(o, j, scope, pointer, false);
-    if (auto it = j.find("components"); it != j.end()) buildComponents(o, *it, scope, join(pointer, "components"), false);
-    if (auto it = j.find("children"); it != j.end()) buildChildren(o, *it, scope, join(pointer, "children"));
+    if (auto it = j.find("components"); it != j.end())
+      buildComponents(o, *it, scope, join(pointer, "components"), false);
+    if (auto it = j.find("children"); it != j.end())
+      buildChildren(o, *it, scope, join(pointer, "children"));
     return o;
   }
 
   void buildChildren(GameObject& o, const json& list, Scope& scope, const std::string& pointer) {
     if (!list.is_array())
-      fail(scope, pointer, o.path(), "children", std::string("expected a list, got ") + jsonKind(list));
+      fail(scope, pointer, o.path(), "children",
+           std::string("expected a list, got ") + jsonKind(list));
     const std::string path = o.path();
-    for (size_t i = 0; i < list.size(); ++i) buildObject(list[i], &o, scope, join(pointer, i), path);
+    for (size_t i = 0; i < list.size(); ++i)
+      buildObject(list[i], &o, scope, join(pointer, i), path);
   }
 
   // name (when `rename`), id, tag, active, persistent, transform.
@@ -368,14 +385,17 @@ class Builder {
              "only a root object can survive scene loads");
       o.setPersistent(it->get<bool>());
     }
-    if (auto it = j.find("transform"); it != j.end()) applyTransform(o, *it, scope, join(pointer, "transform"));
-    if (auto it = j.find("id"); it != j.end()) addId(*it, Target{&o, nullptr}, scope, join(pointer, "id"), o.path(), "id");
+    if (auto it = j.find("transform"); it != j.end())
+      applyTransform(o, *it, scope, join(pointer, "transform"));
+    if (auto it = j.find("id"); it != j.end())
+      addId(*it, Target{&o, nullptr}, scope, join(pointer, "id"), o.path(), "id");
   }
 
   void addId(const json& id, Target target, Scope& scope, const std::string& pointer,
              const std::string& path, const std::string& field) {
     if (!id.is_string() || id.get_ref<const std::string&>().empty())
-      fail(scope, pointer, path, field, std::string("expected a non-empty text, got ") + jsonKind(id));
+      fail(scope, pointer, path, field,
+           std::string("expected a non-empty text, got ") + jsonKind(id));
     auto [it, added] = scope.ids.emplace(id.get<std::string>(), target);
     if (!added) {
       const Target& first = it->second;
@@ -398,7 +418,8 @@ class Builder {
   void applyTransform(GameObject& o, const json& t, Scope& scope, const std::string& pointer) {
     const std::string path = o.path();
     if (!t.is_object())
-      fail(scope, pointer, path, "transform", std::string("expected an object, got ") + jsonKind(t));
+      fail(scope, pointer, path, "transform",
+           std::string("expected an object, got ") + jsonKind(t));
     for (const auto& [key, value] : t.items()) {
       const std::string field = "transform." + key;
       const std::string at = join(pointer, key);
@@ -418,7 +439,8 @@ class Builder {
     if (!list.is_array())
       fail(scope, pointer, o.path(), "components",
            std::string("expected a list, got ") + jsonKind(list));
-    for (size_t i = 0; i < list.size(); ++i) buildComponent(o, list[i], scope, join(pointer, i), merge, i);
+    for (size_t i = 0; i < list.size(); ++i)
+      buildComponent(o, list[i], scope, join(pointer, i), merge, i);
   }
 
   // Adds a component; with `merge` (prefab overrides) the object's existing component of that
@@ -475,15 +497,18 @@ class Builder {
     if (auto it = c.find("fields"); it != c.end()) {
       const std::string fieldsAt = join(pointer, "fields");
       if (!it->is_object())
-        fail(scope, fieldsAt, path, typeName, std::string("\"fields\" must be an object, got ") + jsonKind(*it));
+        fail(scope, fieldsAt, path, typeName,
+             std::string("\"fields\" must be an object, got ") + jsonKind(*it));
       for (const auto& [key, value] : it->items()) {
         const FieldInfo* field = type->field(key);
         const std::string at = join(fieldsAt, key);
         if (!field) {
           std::string known;
-          for (const FieldInfo* f : type->allFields()) known += (known.empty() ? "" : ", ") + f->name;
+          for (const FieldInfo* f : type->allFields())
+            known += (known.empty() ? "" : ", ") + f->name;
           fail(scope, at, path, typeName + "." + key,
-               typeName + " has no such field" + (known.empty() ? "" : " (its fields: " + known + ")"));
+               typeName + " has no such field" +
+                   (known.empty() ? "" : " (its fields: " + known + ")"));
         }
         if (containsReference(*field->type))
           scope.deferred.push_back({comp, field, &value, at, &o});
@@ -527,7 +552,8 @@ class Builder {
       case FieldType::Kind::Text:
         if (!v.is_string()) wrongType(t, v, scope, pointer, path, label);
         return FieldValue::ofText(v.get<std::string>());
-      case FieldType::Kind::Vec3: return FieldValue::ofVec3(readVec3(v, scope, pointer, path, label));
+      case FieldType::Kind::Vec3:
+        return FieldValue::ofVec3(readVec3(v, scope, pointer, path, label));
       case FieldType::Kind::Enum: {
         if (!v.is_string()) wrongType(t, v, scope, pointer, path, label);
         long long ignored;
@@ -551,8 +577,9 @@ class Builder {
         const std::string want = t.componentTypeName();
         if (target.component) {
           if (!t.acceptsComponent(target.component))
-            fail(scope, pointer, path, label,
-                 v.get<std::string>() + " is a " + target.component->typeName() + ", not a " + want);
+            fail(
+                scope, pointer, path, label,
+                v.get<std::string>() + " is a " + target.component->typeName() + ", not a " + want);
           return FieldValue::ofComponent(target.component);
         }
         for (const auto& c : target.object->components())
@@ -602,7 +629,8 @@ class Builder {
     if (!ref.empty() && ref[0] == '#') {
       auto it = scope.ids.find(ref.substr(1));
       if (it == scope.ids.end())
-        fail(scope, pointer, path, label, "refers to " + ref + ", but no object or component has that id");
+        fail(scope, pointer, path, label,
+             "refers to " + ref + ", but no object or component has that id");
       return it->second;
     }
     std::string_view rest(ref);
@@ -621,7 +649,8 @@ class Builder {
         }
       if (found && !rest.empty()) found = descend(found, rest);
     }
-    if (!found) fail(scope, pointer, path, label, "refers to \"" + ref + "\", but no object has that path");
+    if (!found)
+      fail(scope, pointer, path, label, "refers to \"" + ref + "\", but no object has that path");
     return Target{found, nullptr};
   }
 
@@ -656,14 +685,16 @@ class Builder {
   std::string prefabFile(const json& ref, const Scope& scope, const std::string& pointer,
                          const std::string& path) {
     if (!ref.is_string() || ref.get_ref<const std::string&>().empty())
-      fail(scope, pointer, path, "prefab", std::string("expected a file name, got ") + jsonKind(ref));
+      fail(scope, pointer, path, "prefab",
+           std::string("expected a file name, got ") + jsonKind(ref));
     std::filesystem::path rel(ref.get<std::string>());
     bool escapes = rel.is_absolute();
     for (const auto& part : rel)
       if (part == "..") escapes = true;
     if (escapes)
       fail(scope, pointer, path, "prefab",
-           "\"" + rel.string() + "\" must be a path inside the scene folder (relative, without \"..\")");
+           "\"" + rel.string() +
+               "\" must be a path inside the scene folder (relative, without \"..\")");
     std::filesystem::path base = options_.prefabRoot.empty()
                                      ? std::filesystem::path(scope.doc->file).parent_path()
                                      : std::filesystem::path(options_.prefabRoot);
@@ -684,7 +715,8 @@ class Builder {
     std::string name = "(prefab)";
     if (auto it = j.find("name"); it != j.end() && it->is_string())
       name = it->get<std::string>();
-    else if (prefabRoot.is_object() && prefabRoot.contains("name") && prefabRoot["name"].is_string())
+    else if (prefabRoot.is_object() && prefabRoot.contains("name") &&
+             prefabRoot["name"].is_string())
       name = prefabRoot["name"].get<std::string>();
     const std::string sitePath = childPath(parentPath, name);
     for (const auto& [key, value] : j.items())
@@ -707,14 +739,17 @@ class Builder {
 
     // The instance's changes, in the scope of the file that places it.
     applyProperties(root, j, outer, pointer, true);
-    if (auto it = j.find("components"); it != j.end()) buildComponents(root, *it, outer, join(pointer, "components"), true);
+    if (auto it = j.find("components"); it != j.end())
+      buildComponents(root, *it, outer, join(pointer, "components"), true);
     if (auto it = j.find("overrides"); it != j.end()) {
       const std::string at = join(pointer, "overrides");
       if (!it->is_array())
-        fail(outer, at, root.path(), "overrides", std::string("expected a list, got ") + jsonKind(*it));
+        fail(outer, at, root.path(), "overrides",
+             std::string("expected a list, got ") + jsonKind(*it));
       for (size_t i = 0; i < it->size(); ++i) applyOverride(root, (*it)[i], outer, join(at, i));
     }
-    if (auto it = j.find("children"); it != j.end()) buildChildren(root, *it, outer, join(pointer, "children"));
+    if (auto it = j.find("children"); it != j.end())
+      buildChildren(root, *it, outer, join(pointer, "children"));
     return root;
   }
 
@@ -738,8 +773,10 @@ class Builder {
       fail(scope, join(pointer, "path"), root.path(), "path",
            "the prefab instance has no object \"" + rel + "\"");
     applyProperties(*target, o, scope, pointer, true);
-    if (auto it = o.find("components"); it != o.end()) buildComponents(*target, *it, scope, join(pointer, "components"), true);
-    if (auto it = o.find("children"); it != o.end()) buildChildren(*target, *it, scope, join(pointer, "children"));
+    if (auto it = o.find("components"); it != o.end())
+      buildComponents(*target, *it, scope, join(pointer, "components"), true);
+    if (auto it = o.find("children"); it != o.end())
+      buildChildren(*target, *it, scope, join(pointer, "children"));
   }
 
   World& world_;

@@ -30,7 +30,9 @@ SceneManager::~SceneManager() {
   if (world_.service<SceneManager>() == this) world_.setService<SceneManager>(nullptr);
 }
 
-SceneManager* SceneManager::of(const World& world) { return world.service<SceneManager>(); }
+SceneManager* SceneManager::of(const World& world) {
+  return world.service<SceneManager>();
+}
 
 std::string SceneManager::pathOf(const std::string& file) const {
   std::filesystem::path p(file);
@@ -39,7 +41,8 @@ std::string SceneManager::pathOf(const std::string& file) const {
 }
 
 bool SceneManager::loadScene(int buildIndex) {
-  return request(buildList_.byIndex(buildIndex), "build index " + std::to_string(buildIndex), nullptr);
+  return request(buildList_.byIndex(buildIndex), "build index " + std::to_string(buildIndex),
+                 nullptr);
 }
 
 bool SceneManager::loadScene(std::string_view name) {
@@ -75,8 +78,8 @@ bool SceneManager::request(const BuildEntry* entry, std::string_view what,
                            std::shared_ptr<SceneLoadOperation> op) {
   if (!entry) {
     std::string line = "scene load: " + std::string(what) +
-                       " names no scene in the build list (it has " +
-                       buildList_.describeIndices() + "); nothing is loaded";
+                       " names no scene in the build list (it has " + buildList_.describeIndices() +
+                       "); nothing is loaded";
     world_.console().error(line);
     if (op) {
       op->failed_ = true;

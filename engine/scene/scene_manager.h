@@ -96,13 +96,14 @@ class SceneManager {
   struct Pending {
     std::string name;
     int index = -1;
-    std::string file;  // full path
+    std::string file;                        // full path
     std::shared_ptr<SceneLoadOperation> op;  // null for a synchronous load
     int stage = 0;
     SceneDocumentPtr document;
   };
 
-  bool request(const BuildEntry* entry, std::string_view what, std::shared_ptr<SceneLoadOperation> op);
+  bool request(const BuildEntry* entry, std::string_view what,
+               std::shared_ptr<SceneLoadOperation> op);
   void requestFile(const std::string& path, std::shared_ptr<SceneLoadOperation> op);
   void schedule(Pending p);
   void endOfFrame();

@@ -44,9 +44,9 @@ void checkObject(const GameObject& o, const std::string& file, ValidationReport&
     CheckReport checks;
     type->check(*c, checks);
     for (const auto& e : checks.entries())
-      report.problems.push_back(
-          {file, o.path(), e.field.empty() ? type->name() : type->name() + "." + e.field, e.message,
-           e.warning});
+      report.problems.push_back({file, o.path(),
+                                 e.field.empty() ? type->name() : type->name() + "." + e.field,
+                                 e.message, e.warning});
   }
   for (const GameObject* ch : o.children()) checkObject(*ch, file, report);
 }
@@ -63,12 +63,13 @@ ValidationReport validateSceneFile(const std::string& path, const std::string& p
     SceneLoadResult r = loadSceneFile(scratch, path, options);
     if (r.error) {
       const auto& e = *r.error;
-      report.problems.push_back(
-          {e.line > 0 ? e.file + ":" + std::to_string(e.line) : e.file, e.objectPath, e.field, e.message});
+      report.problems.push_back({e.line > 0 ? e.file + ":" + std::to_string(e.line) : e.file,
+                                 e.objectPath, e.field, e.message});
     } else {
       for (const std::string& line : scratch.console().lines())
         if (line.rfind("error: ", 0) == 0)
-          report.problems.push_back({path, "", "", "while loading, the console said \"" + line + "\""});
+          report.problems.push_back(
+              {path, "", "", "while loading, the console said \"" + line + "\""});
       for (const GameObject* root : scratch.roots()) checkObject(*root, path, report);
     }
   }
@@ -89,7 +90,8 @@ ValidationReport validateBuildList(const std::string& sceneRoot) {
     report.problems.push_back({(std::filesystem::path(sceneRoot) / BuildList::kFileName).string(),
                                "", "", "the build list names no scene"});
   for (const BuildEntry& entry : read.list.entries())
-    report.merge(validateSceneFile((std::filesystem::path(sceneRoot) / entry.file).string(), sceneRoot));
+    report.merge(
+        validateSceneFile((std::filesystem::path(sceneRoot) / entry.file).string(), sceneRoot));
   return report;
 }
 

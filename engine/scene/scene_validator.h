@@ -13,8 +13,8 @@
 namespace eng {
 
 struct SceneProblem {
-  std::string file;  // "level1.json" or "level1.json:12" for a load error
-  std::string path;  // object path, may be empty
+  std::string file;   // "level1.json" or "level1.json:12" for a load error
+  std::string path;   // object path, may be empty
   std::string field;  // "Type.field", may be empty
   std::string message;
   bool warning = false;

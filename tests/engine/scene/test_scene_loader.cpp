@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/scene/scene_loader.h"
 #include "engine/recorder.h"
+#include "engine/scene/scene_loader.h"
 #include "scene_test_types.h"
 
 using scenetest::Everything;
@@ -117,8 +117,8 @@ TEST(SceneLoader, CallbacksRunAfterBuildingParentsBeforeChildrenAndOnlyWhereActi
   ]})";
   auto r = eng::loadSceneText(w, text, "order.json");
   ASSERT_TRUE(r.ok()) << r.error->text();
-  EXPECT_EQ(test::Recorder::log(),
-            (std::vector<std::string>{"a:create", "a:enable", "a1:create", "a1:enable", "c:create"}));
+  EXPECT_EQ(test::Recorder::log(), (std::vector<std::string>{"a:create", "a:enable", "a1:create",
+                                                             "a1:enable", "c:create"}));
   EXPECT_FALSE(w.findByPath("B")->activeSelf());
   EXPECT_EQ(r.rootActive, (std::vector<bool>{true, false, true}));
 
@@ -184,7 +184,8 @@ TEST(SceneLoader, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
   EXPECT_EQ(r.objectCount, 12u);
 }
 
-// ---- errors ---------------------------------------------------------------------------------------
+// ---- errors
+// ---------------------------------------------------------------------------------------
 
 namespace {
 
@@ -205,7 +206,8 @@ std::string object(const std::string& fields, const std::string& extra = "") {
          "    {\"type\": \"Everything\", \"fields\": {\n" +
          fields +
          "\n    }}\n"
-         "  ], \"children\": [{\"name\": \"Child\", \"id\": \"child\", \"components\": [{\"type\": \"Counter\", \"id\": \"counter\"}]}]}\n"
+         "  ], \"children\": [{\"name\": \"Child\", \"id\": \"child\", \"components\": [{\"type\": "
+         "\"Counter\", \"id\": \"counter\"}]}]}\n"
          "]}\n";
 }
 
@@ -213,63 +215,78 @@ std::string object(const std::string& fields, const std::string& extra = "") {
 
 TEST(SceneLoader, EachBrokenFileFailsWithOneMessageAndLeavesNothing) {
   const std::vector<ErrorCase> cases = {
-      {"malformed", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "case.json:2: ",
-       "syntax error while parsing object key"},
+      {"malformed", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+       "case.json:2: ", "syntax error while parsing object key"},
       {"not an object list", "{\"objects\": {}}", "case.json:1: ", "\"objects\" must be a list"},
-      {"unknown top key", "{\"objects\": [],\n \"extra\": 1}", "case.json:2: ", "unknown key \"extra\""},
+      {"unknown top key", "{\"objects\": [],\n \"extra\": 1}",
+       "case.json:2: ", "unknown key \"extra\""},
       {"unknown component",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [\n  {\"type\": \"Recorder\"},\n  {\"type\": \"Recordr\"}]}]}",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [\n  {\"type\": \"Recorder\"},\n  "
+       "{\"type\": \"Recordr\"}]}]}",
        "case.json:3: A: components[1]: ", "unknown component type \"Recordr\""},
       {"unknown field", object("      \"cuont\": 3"), "case.json:6: Holder: Everything.cuont: ",
        "Everything has no such field (its fields: count, speed"},
-      {"wrong type", object("      \"count\": \"three\""), "case.json:6: Holder: Everything.count: ",
-       "expected int, got a text"},
-      {"float for int", object("      \"count\": 1.5"), "case.json:6: Holder: Everything.count: ",
-       "expected int, got a number"},
+      {"wrong type", object("      \"count\": \"three\""),
+       "case.json:6: Holder: Everything.count: ", "expected int, got a text"},
+      {"float for int", object("      \"count\": 1.5"),
+       "case.json:6: Holder: Everything.count: ", "expected int, got a number"},
       {"int out of range", object("      \"count\": 99999999999"),
        "case.json:6: Holder: Everything.count: ", "out of range"},
       {"wrong list element", object("      \"numbers\": [1,\n 2,\n \"x\"]"),
        "case.json:8: Holder: Everything.numbers[2]: ", "expected int, got a text"},
-      {"bad vector", object("      \"offset\": [1, 2]"), "case.json:6: Holder: Everything.offset: ",
-       "expected a vector [x, y, z]"},
-      {"unknown enum member", object("      \"mode\": \"Swim\""), "case.json:6: Holder: Everything.mode: ",
+      {"bad vector", object("      \"offset\": [1, 2]"),
+       "case.json:6: Holder: Everything.offset: ", "expected a vector [x, y, z]"},
+      {"unknown enum member", object("      \"mode\": \"Swim\""),
+       "case.json:6: Holder: Everything.mode: ",
        "\"Swim\" is not a member of Mode (Walk, Drive, Fly)"},
       {"dangling path", object("      \"target\": \"Holder/Nobody\""),
-       "case.json:6: Holder: Everything.target: ", "refers to \"Holder/Nobody\", but no object has that path"},
+       "case.json:6: Holder: Everything.target: ",
+       "refers to \"Holder/Nobody\", but no object has that path"},
       {"dangling id", object("      \"stops\": [\"#child\", \"#ghost\"]"),
-       "case.json:6: Holder: Everything.stops[1]: ", "refers to #ghost, but no object or component has that id"},
-      {"wrong component", object("      \"peer\": \"#counter\""), "case.json:6: Holder: Everything.peer: ",
-       "#counter is a Counter, not a Everything"},
+       "case.json:6: Holder: Everything.stops[1]: ",
+       "refers to #ghost, but no object or component has that id"},
+      {"wrong component", object("      \"peer\": \"#counter\""),
+       "case.json:6: Holder: Everything.peer: ", "#counter is a Counter, not a Everything"},
       {"object without the component", object("      \"peer\": \"Holder/Child\""),
        "case.json:6: Holder: Everything.peer: ", "\"Holder/Child\" has no Everything component"},
-      {"not a reference", object("      \"target\": 5"), "case.json:6: Holder: Everything.target: ",
-       "expected a reference"},
+      {"not a reference", object("      \"target\": 5"),
+       "case.json:6: Holder: Everything.target: ", "expected a reference"},
       {"unknown record member", object("      \"binding\": {\"operaton\": \"tick\"}"),
        "case.json:6: Holder: Everything.binding.operaton: ", "Binding has no such member"},
-      {"duplicate id", object("", ", \"id\": \"child\""), "case.json:8: Holder/Child: id: ",
-       "id \"child\" is already used by \"Holder\""},
-      {"unknown object key", object("", ", \"colour\": 1"), "case.json:3: Holder: colour: ", "unknown key"},
-      {"missing name", "{\"objects\": [\n {\"tag\": \"x\"}]}", "case.json:2: name: ",
-       "every object needs a \"name\""},
-      {"persistent child", "{\"objects\": [{\"name\": \"A\", \"children\": [\n {\"name\": \"B\", \"persistent\": true}]}]}",
+      {"duplicate id", object("", ", \"id\": \"child\""),
+       "case.json:8: Holder/Child: id: ", "id \"child\" is already used by \"Holder\""},
+      {"unknown object key", object("", ", \"colour\": 1"),
+       "case.json:3: Holder: colour: ", "unknown key"},
+      {"missing name", "{\"objects\": [\n {\"tag\": \"x\"}]}",
+       "case.json:2: name: ", "every object needs a \"name\""},
+      {"persistent child",
+       "{\"objects\": [{\"name\": \"A\", \"children\": [\n {\"name\": \"B\", \"persistent\": "
+       "true}]}]}",
        "case.json:2: A/B: persistent: ", "only a root object can survive scene loads"},
-      {"bad transform", "{\"objects\": [{\"name\": \"A\",\n \"transform\": {\"position\": [1, 2, \"3\"]}}]}",
+      {"bad transform",
+       "{\"objects\": [{\"name\": \"A\",\n \"transform\": {\"position\": [1, 2, \"3\"]}}]}",
        "case.json:2: A: transform.position: ", "expected a vector"},
       {"prefab missing", "{\"objects\": [\n {\"prefab\": \"prefabs/nothing.json\"}]}",
        "/tests/fixtures/scenes/prefabs/nothing.json: ", "cannot be read"},
       {"prefab cycle", "{\"objects\": [{\"prefab\": \"prefabs/cycle_a.json\"}]}",
-       "/tests/fixtures/scenes/prefabs/cycle_b.json:1: A/B/A: prefab: ", "prefab \"prefabs/cycle_a.json\" contains itself"},
+       "/tests/fixtures/scenes/prefabs/cycle_b.json:1: A/B/A: prefab: ",
+       "prefab \"prefabs/cycle_a.json\" contains itself"},
       {"prefab with two roots", "{\"objects\": [{\"prefab\": \"prefabs/two_roots.json\"}]}",
-       "/tests/fixtures/scenes/prefabs/two_roots.json:1: ", "exactly one root object, this one has 2"},
-      {"error inside a prefab", "{\"objects\": [{\"name\": \"Base\", \"children\": [{\"prefab\": \"prefabs/bad_field.json\"}]}]}",
+       "/tests/fixtures/scenes/prefabs/two_roots.json:1: ",
+       "exactly one root object, this one has 2"},
+      {"error inside a prefab",
+       "{\"objects\": [{\"name\": \"Base\", \"children\": [{\"prefab\": "
+       "\"prefabs/bad_field.json\"}]}]}",
        "/tests/fixtures/scenes/prefabs/bad_field.json:4: Base/Broken: Everything.count: ",
        "expected int, got a text"},
       {"prefab outside the folder", "{\"objects\": [\n {\"prefab\": \"../secret.json\"}]}",
        "case.json:2: prefab: ", "must be a path inside the scene folder"},
-      {"override of nothing", "{\"objects\": [{\"prefab\": \"prefabs/wheel.json\", \"overrides\": [\n {\"path\": \"Hub\", \"active\": false}]}]}",
+      {"override of nothing",
+       "{\"objects\": [{\"prefab\": \"prefabs/wheel.json\", \"overrides\": [\n {\"path\": \"Hub\", "
+       "\"active\": false}]}]}",
        "case.json:2: Wheel: path: ", "the prefab instance has no object \"Hub\""},
-      {"too deep", "{\"objects\": " + std::string(200, '[') + std::string(200, ']') + "}", "case.json:1: ",
-       "nested deeper than 128 levels of brackets; refused"},
+      {"too deep", "{\"objects\": " + std::string(200, '[') + std::string(200, ']') + "}",
+       "case.json:1: ", "nested deeper than 128 levels of brackets; refused"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,14 +311,15 @@ TEST(SceneLoader, FilesOverTheSizeCapAreRefusedUnread) {
   auto path = (dir / "huge.json").string();
   {
     std::ofstream out(path);
-    out << "{\"objects\": [], \"description\": \"" << std::string(eng::SceneLimits::kMaxFileBytes, 'x')
-        << "\"}";
+    out << "{\"objects\": [], \"description\": \""
+        << std::string(eng::SceneLimits::kMaxFileBytes, 'x') << "\"}";
   }
   eng::World w;
   auto r = eng::loadSceneFile(w, path);
   ASSERT_FALSE(r.ok());
   EXPECT_THAT(r.error->text(), HasSubstr("bytes for a scene file; refused"));
-  auto parsed = eng::parseSceneText(std::string(eng::SceneLimits::kMaxFileBytes + 1, ' '), "big.json");
+  auto parsed =
+      eng::parseSceneText(std::string(eng::SceneLimits::kMaxFileBytes + 1, ' '), "big.json");
   ASSERT_TRUE(parsed.error);
   EXPECT_THAT(parsed.error->text(), HasSubstr("big.json: "));
   std::filesystem::remove_all(dir);

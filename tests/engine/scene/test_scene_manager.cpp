@@ -46,7 +46,8 @@ TEST(SceneManager, SynchronousLoadSwitchesAtTheEndOfTheFrame) {
   test::Recorder::log().clear();
 
   ASSERT_TRUE(m.loadScene("second"));
-  EXPECT_EQ(rootNames(w), std::vector<std::string>{"Old"});  // nothing changes before the frame ends
+  EXPECT_EQ(rootNames(w),
+            std::vector<std::string>{"Old"});  // nothing changes before the frame ends
   w.tick(kFrame);
   EXPECT_EQ(test::Recorder::log(),
             (std::vector<std::string>{"old:update", "old:late", "old:disable", "old:destroy",
@@ -55,13 +56,14 @@ TEST(SceneManager, SynchronousLoadSwitchesAtTheEndOfTheFrame) {
   EXPECT_EQ(rootNames(w), std::vector<std::string>{"Level two"});
   EXPECT_EQ(m.activeSceneName(), "second");
   EXPECT_EQ(m.activeSceneIndex(), 1);
-  EXPECT_EQ(w.findByPath("Level two/Inner")->sceneHandle(), w.findByPath("Level two")->sceneHandle());
+  EXPECT_EQ(w.findByPath("Level two/Inner")->sceneHandle(),
+            w.findByPath("Level two")->sceneHandle());
 
   test::Recorder::log().clear();
   w.tick(kFrame);
   EXPECT_EQ(test::Recorder::log(),
-            (std::vector<std::string>{"two:start", "two/inner:start", "two:update", "two/inner:update",
-                                      "two:late", "two/inner:late"}));
+            (std::vector<std::string>{"two:start", "two/inner:start", "two:update",
+                                      "two/inner:update", "two:late", "two/inner:late"}));
 }
 
 TEST(SceneManager, ABuildIndexThatNamesNoSceneLosesNothingAndLoadsNothing) {
@@ -93,16 +95,17 @@ TEST(SceneManager, ASceneThatFailsToLoadLeavesTheCurrentOneAsItWas) {
   test::Recorder::log().clear();
   m.loadScene("broken");
   w.tick(kFrame);
-  EXPECT_THAT(w.console().lines().back(),
-              HasSubstr("scene load: \"broken\" is not loaded: "));
-  EXPECT_THAT(w.console().lines().back(),
-              HasSubstr("broken.json:5: Level broken: components[1]: unknown component type \"NoSuchType\""));
+  EXPECT_THAT(w.console().lines().back(), HasSubstr("scene load: \"broken\" is not loaded: "));
+  EXPECT_THAT(
+      w.console().lines().back(),
+      HasSubstr(
+          "broken.json:5: Level broken: components[1]: unknown component type \"NoSuchType\""));
   EXPECT_EQ(rootNames(w), std::vector<std::string>{"Level two"});
   EXPECT_EQ(m.activeSceneName(), "second");
   // The current scene ran its frame as usual and nothing of the broken one was created.
   EXPECT_EQ(test::Recorder::log(),
-            (std::vector<std::string>{"two:start", "two/inner:start", "two:update", "two/inner:update",
-                                      "two:late", "two/inner:late"}));
+            (std::vector<std::string>{"two:start", "two/inner:start", "two:update",
+                                      "two/inner:update", "two:late", "two/inner:late"}));
 }
 
 TEST(SceneManager, AsynchronousProgressHoldsAtNineTenthsUntilReleased) {

@@ -28,16 +28,21 @@ TEST(SceneValidator, RunsEveryComponentsChecksOnEverySceneOfTheBuildList) {
   EXPECT_EQ(report.objects, 3);
   EXPECT_FALSE(report.ok());
   const std::string lacking = kFixtures + "/validate/lacking.json";
-  EXPECT_THAT(texts(report),
-              ElementsAre(lacking + ": Root/Lacking: Checked.target: is required but not set",
-                          lacking + ": Root/Lacking: Checked.items: has 1 entries, needs at least 3 (one per count)"));
+  EXPECT_THAT(
+      texts(report),
+      ElementsAre(
+          lacking + ": Root/Lacking: Checked.target: is required but not set",
+          lacking +
+              ": Root/Lacking: Checked.items: has 1 entries, needs at least 3 (one per count)"));
 }
 
 TEST(SceneValidator, ASceneThatDoesNotLoadIsOneProblemWithItsLine) {
   auto report = eng::validateSceneFile(kFixtures + "/broken.json", kFixtures);
   ASSERT_EQ(report.problems.size(), 1u);
-  EXPECT_EQ(report.problems[0].text(),
-            kFixtures + "/broken.json:5: Level broken: components[1]: unknown component type \"NoSuchType\"");
+  EXPECT_EQ(
+      report.problems[0].text(),
+      kFixtures +
+          "/broken.json:5: Level broken: components[1]: unknown component type \"NoSuchType\"");
   EXPECT_TRUE(eng::validateSceneFile(kFixtures + "/prefab_scene.json", kFixtures).ok());
 }
 
@@ -54,9 +59,10 @@ TEST(ObjectTree, ShowsPathsTagsActiveFlagsAndComponentsAsAuthored) {
   ASSERT_TRUE(r.ok()) << r.error->text();
   std::ostringstream out;
   eng::writeObjectTree(out, r.roots, &r.rootActive);
-  EXPECT_EQ(out.str(),
-            "Holder  tag=Player  active=yes/yes  persistent  components: Everything\n"
-            "Holder/Child  tag=Untagged  active=yes/yes  components: Everything (disabled), Counter\n"
-            "Off  tag=Untagged  active=no/no  components: none\n"
-            "Off/Inner  tag=Untagged  active=yes/no  components: none\n");
+  EXPECT_EQ(
+      out.str(),
+      "Holder  tag=Player  active=yes/yes  persistent  components: Everything\n"
+      "Holder/Child  tag=Untagged  active=yes/yes  components: Everything (disabled), Counter\n"
+      "Off  tag=Untagged  active=no/no  components: none\n"
+      "Off/Inner  tag=Untagged  active=yes/no  components: none\n");
 }
