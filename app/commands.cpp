@@ -6,6 +6,7 @@
 
 #include "app/playtest/runner.h"
 #include "app/program.h"
+#include "app/scene_tools.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/data_folder.h"
@@ -17,6 +18,7 @@ namespace {
 ProgramOptions programOptions(const CommonOptions& common, const std::string& dataDir, bool echo) {
   ProgramOptions o;
   o.dataDir = dataDir;
+  o.sceneRoot = common.sceneRoot;
   o.seed = common.seed;
   o.timestep = common.timestep;
   o.echo = echo;
@@ -26,6 +28,7 @@ ProgramOptions programOptions(const CommonOptions& common, const std::string& da
 void addCommon(CLI::App& cmd, CommonOptions& o) {
   cmd.add_option("--data-dir", o.dataDir, "Folder for the preference store, logs and analytics");
   cmd.add_option("--seed", o.seed, "Seed of every random choice");
+  cmd.add_option("--scenes", o.sceneRoot, "Scene folder (holds build_list.json)");
   cmd.add_option("--timestep", o.timestep, "Frame length in seconds (default 1/60)")
       ->check(CLI::PositiveNumber);
 }
@@ -102,6 +105,15 @@ int main(int argc, char** argv) {
 
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
   addCommon(*playCmd, common);
+  // validate and tree read scenes only: they take the scene folder and nothing else.
+
+  std::string sceneRoot = defaultSceneRoot(), treeScene;
+  auto* validateCmd =
+      cli.add_subcommand("validate", "Load every scene of the build list and run its checks");
+  validateCmd->add_option("--scenes", sceneRoot, "Scene folder (holds build_list.json)");
+  auto* treeCmd = cli.add_subcommand("tree", "Print a scene's object tree");
+  treeCmd->add_option("SCENE", treeScene, "Build-list name, build index or file")->required();
+  treeCmd->add_option("--scenes", sceneRoot, "Scene folder (holds build_list.json)");
 
   try {
     cli.parse(argc, argv);
@@ -116,6 +128,8 @@ int main(int argc, char** argv) {
     return runTests(common, test, std::cout);
   }
   if (*runCmd) return runHeadless(common, run, std::cout, std::cerr);
+  if (*validateCmd) return validateScenes(sceneRoot, std::cout);
+  if (*treeCmd) return printSceneTree(sceneRoot, treeScene, std::cout);
   if (*playCmd) {
     std::cerr << "cityhaul: the windowed player is not built yet; try `cityhaul run`\n";
     return 2;

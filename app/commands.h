@@ -11,6 +11,7 @@ namespace app {
 // Options every subcommand takes.
 struct CommonOptions {
   std::string dataDir;     // empty: $XDG_DATA_HOME/cityhaul (`test`: a fresh folder per script)
+  std::string sceneRoot;   // the folder of the build list; empty: the repository's scenes/
   std::uint64_t seed = 0;  // every random choice
   double timestep = 1.0 / 60.0;  // frame length in seconds (headless)
 };

@@ -5,6 +5,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform_services.h"
+#include "engine/scene/scene_manager.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ void Program::addWorldSetup(WorldSetup setup) {
 
 Program::Program(ProgramOptions options) : options_(std::move(options)) {
   if (!setTimestep(options_.timestep)) options_.timestep = 1.0 / 60.0;
+  if (options_.sceneRoot.empty()) options_.sceneRoot = std::string(CITYHAUL_SOURCE_DIR) + "/scenes";
 }
 
 Program::~Program() {
@@ -44,12 +46,46 @@ void Program::installServices(eng::World& w) {
   w.ownService(std::make_unique<eng::Random>(options_.seed));
   eng::PlatformServices::install(w, options_.dataDir);
   w.ownService(std::make_unique<eng::PhysicsWorld>(w));
+  w.ownService(std::make_unique<eng::SceneManager>(w, options_.sceneRoot));
   for (auto& setup : setups()) setup(*this, w);
 }
 
-void Program::boot() {
+namespace {
+// Runs a scene request and applies it now; a refusal or a failed load throws with the console
+// line the scene manager wrote about it.
+template <class Request>
+void loadAt(eng::World& w, Request request) {
+  auto* sm = w.service<eng::SceneManager>();
+  if (!sm) throw std::runtime_error("the program has no scene manager");
+  const size_t before = w.console().size();
+  auto why = [&](const char* fallback) {
+    const auto& lines = w.console().lines();
+    for (size_t i = lines.size(); i > before; --i)
+      if (lines[i - 1].rfind("error: ", 0) == 0) return lines[i - 1].substr(7);
+    return lines.size() > before ? lines.back() : std::string(fallback);
+  };
+  if (!request(*sm)) throw std::runtime_error(why("the scene was refused"));
+  if (!sm->applyPendingNow()) throw std::runtime_error(why("the scene did not load"));
+}
+}  // namespace
+
+void Program::loadNow(int buildIndex) {
   if (!world_) start();
-  throw std::runtime_error("there is no build list to boot from (no scenes are built yet)");
+  loadAt(*world_, [&](eng::SceneManager& sm) { return sm.loadScene(buildIndex); });
+}
+
+void Program::loadNow(const std::string& name) {
+  if (!world_) start();
+  loadAt(*world_, [&](eng::SceneManager& sm) { return sm.loadScene(std::string_view(name)); });
+}
+
+void Program::loadFileNow(const std::string& path) {
+  if (!world_) start();
+  loadAt(*world_, [&](eng::SceneManager& sm) { return sm.loadFile(path); });
+}
+
+void Program::boot() {
+  loadNow(0);
 }
 
 void Program::restart() {

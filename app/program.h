@@ -19,6 +19,7 @@ namespace app {
 
 struct ProgramOptions {
   std::string dataDir;           // must exist; empty: services keep their data in memory
+  std::string sceneRoot;         // the folder of the build list; empty: the repository's scenes/
   std::uint64_t seed = 0;        // every random choice
   double timestep = 1.0 / 60.0;  // frame length in seconds
   bool echo = false;             // print the console to stdout as it goes
@@ -42,6 +43,11 @@ class Program {
   // The game's launch: loads build index 0 at once. Throws std::runtime_error when the build
   // list has no scene 0 or it fails to load.
   void boot();
+  // Loads a scene of the build list (by build index, or by name) or a scene file at once,
+  // between frames. Throws std::runtime_error with the scene manager's console line on failure.
+  void loadNow(int buildIndex);
+  void loadNow(const std::string& name);
+  void loadFileNow(const std::string& path);
   // start() then boot(); the data folder is kept.
   void restart();
 

@@ -1,5 +1,9 @@
 #include "runner_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
@@ -54,6 +58,22 @@ void buildFixture(app::playtest::Session& s) {
   w.createObject("Locked", &canvas).addComponent<eng::Button>().interactable = false;
   w.createObject("Label", &canvas).addComponent<eng::Text>().text = "ready";
   w.createObject("Bar", &canvas).addComponent<eng::Image>().fillAmount = 0.25f;
+}
+
+TempDir::TempDir() {
+  std::string p = (std::filesystem::temp_directory_path() / "cityhaul-runner-test-XXXXXX").string();
+  path = ::mkdtemp(p.data());
+}
+
+TempDir::~TempDir() {
+  std::filesystem::remove_all(path);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& text) const {
+  auto file = std::filesystem::path(path) / name;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+  return file.string();
 }
 
 RunOutput runScript(const std::string& text, app::ProgramOptions options,

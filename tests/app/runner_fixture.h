@@ -56,6 +56,16 @@ class RunnerProbe : public eng::Component {
 // Builds the tree above in the session's world.
 void buildFixture(app::playtest::Session& s);
 
+// A temporary folder for a test, removed with it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  // Writes a file (making its folders) and returns its path.
+  std::string write(const std::string& name, const std::string& text) const;
+  std::string path;
+};
+
 struct RunOutput {
   app::playtest::ScriptResult result;
   std::string printed;

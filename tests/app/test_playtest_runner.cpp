@@ -11,20 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string p = (fs::temp_directory_path() / "cityhaul-runner-test-XXXXXX").string();
-    path = ::mkdtemp(p.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string write(const std::string& name, const std::string& text) const {
-    fs::create_directories((fs::path(path) / name).parent_path());
-    std::ofstream(fs::path(path) / name) << text;
-    return (fs::path(path) / name).string();
-  }
-  std::string path;
-};
+using test::TempDir;
 
 int runAll(const std::vector<std::string>& paths, std::string& printed) {
   std::ostringstream out;
