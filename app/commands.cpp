@@ -68,8 +68,17 @@ int runTests(const CommonOptions& common, const TestOptions& test, std::ostream&
     printCommands(out);
     return 0;
   }
+  std::string dataDir;  // empty: a fresh folder per script
+  if (!common.dataDir.empty()) {
+    std::string error;
+    dataDir = eng::resolveDataFolder(common.dataDir, &error);
+    if (dataDir.empty()) {
+      out << "cityhaul test: no data folder: " << error << '\n';
+      return 2;
+    }
+  }
   playtest::RunnerOptions o;
-  o.program = programOptions(common, common.dataDir, test.echo);
+  o.program = programOptions(common, dataDir, test.echo);
   playtest::Runner runner(o, out);
   return runner.runAll(test.paths);
 }
