@@ -60,7 +60,6 @@ TEST(firstCutSceneManager, FourShotsThenTheSoloTruck) {
     c.firstStepObjects = {shots[0]};
     c.secondStepObjects = {shots[1]};
     c.thirdStepObjects = {shots[2]};
-    // An empty list is allowed.
     c.forthStepObjects = {shots[3]};
     root.setActive(true);
     auto got = timeline(w, 17.0 / scale, [&] {
