@@ -16,7 +16,7 @@ void PathFollower::warpTo(float distance) {
 
 void PathFollower::onUpdate() {
   if (paused_ || finished_ || !path) return;
-  PathGeometry g = path->geometry();
+  const PathGeometry& g = path->geometry();
   if (g.length() <= 0) return;
   distance_ += speed * world().time().deltaTime();
   if (distance_ >= g.length()) {

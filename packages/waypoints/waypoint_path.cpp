@@ -13,6 +13,15 @@ std::vector<eng::Vec3> WaypointPath::positions() const {
   return out;
 }
 
+const PathGeometry& WaypointPath::geometry() const {
+  std::uint64_t frame = world().time().frameCount();
+  if (cachedFrame_ != frame) {
+    cache_ = PathGeometry(positions(), closed);
+    cachedFrame_ = frame;
+  }
+  return cache_;
+}
+
 }  // namespace waypoints
 
 ENG_COMPONENT_NAMED(waypoints::WaypointPath, "WaypointPath") {

@@ -2,6 +2,7 @@
 // path object's own children in their order. Followers read the points' world positions.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -18,8 +19,15 @@ class WaypointPath : public eng::Component {
 
   // The points' world positions now (destroyed points are left out).
   std::vector<eng::Vec3> positions() const;
-  // The geometry of the path as it stands now.
-  PathGeometry geometry() const { return PathGeometry(positions(), closed); }
+  // The geometry of the path, built at most once per frame and shared by every follower; points
+  // moved during a frame are seen from the next frame on (or at once after invalidate()).
+  const PathGeometry& geometry() const;
+  void invalidate() { cachedFrame_ = kNever; }
+
+ private:
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  mutable PathGeometry cache_;
+  mutable std::uint64_t cachedFrame_ = kNever;
 };
 
 }  // namespace waypoints

@@ -130,3 +130,18 @@ TEST(PathFollower, OperationsByNameAndValidatorChecks) {
   lone.type()->check(lone, bad);
   EXPECT_EQ(bad.entries().size(), 2u);
 }
+
+TEST(WaypointPath, GeometryIsSharedWithinAFrameAndFollowsMovedPoints) {
+  Track t(true, true);
+  t.run(1);  // 6 m along the first side
+  const auto* first = &t.path->geometry();
+  EXPECT_EQ(&t.path->geometry(), first);
+  // Shift the whole first side 5 m aside: from the next frame the car drives on it.
+  t.path->gameObject().child(0)->setPosition({0, 0, -5});
+  t.path->gameObject().child(1)->setPosition({10, 0, -5});
+  EXPECT_FLOAT_EQ(t.path->geometry().length(), 40);  // still this frame's
+  t.path->invalidate();
+  EXPECT_GT(t.path->geometry().length(), 40);
+  t.w.tick(kFrame);
+  EXPECT_NEAR(t.pos().z, -5, 1e-3);
+}
