@@ -2,4 +2,6 @@
 
 bool end_point::success_ = false;
 
-ENG_COMPONENT(end_point) { t.staticField("success_", &end_point::success_); }
+ENG_COMPONENT(end_point) {
+  t.staticField("success_", &end_point::success_);
+}
