@@ -2,6 +2,4 @@
 
 bool end_point::success_ = false;
 
-ENG_COMPONENT(end_point) {
-  t.staticField("success_", &end_point::success_);
-}
+ENG_COMPONENT(end_point) { t.staticField("success_", &end_point::success_); }
