@@ -8,6 +8,8 @@
 
 class trigger : public eng::Component {
  public:
+  // The step a car enters counts as a step it is found inside.
+  void onTriggerEnter(eng::Collider& other) override { onTriggerStay(other); }
   void onTriggerStay(eng::Collider& other) override;
   void onTriggerExit(eng::Collider& other) override;
 

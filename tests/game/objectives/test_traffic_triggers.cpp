@@ -146,9 +146,9 @@ TEST(trigger, WithPhysicsAHeldCarStaysHeldUntilTheVolumeMovesAway) {
       w, [&] { return f.paused(); }, 10);
   ASSERT_GT(t, 0);
   float held = car.position().z;
-  // Its front just inside the near face (z 27): held from the first step after entering.
+  // Its front just inside the near face (z 27): held from the step that finds it inside.
   EXPECT_GT(held + 2, 27);
-  EXPECT_LT(held + 2, 27.6);
+  EXPECT_LT(held + 2, 27 + 10 * 0.02 + 1e-3);
   EXPECT_FALSE(wheel.enabled());
   gametest::run(w, 3);
   EXPECT_FLOAT_EQ(car.position().z, held);
