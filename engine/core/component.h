@@ -5,8 +5,9 @@
 //                 creation, or at the first activation of an object that started inactive),
 //                 whether or not the component is enabled;
 //  2. onEnable  - right after onCreate when enabled, and every time it becomes enabled and active
-//                 in the hierarchy; activation runs these synchronously inside setActive/setEnabled,
-//                 object by object, parents before children, components in their order;
+//                 in the hierarchy; activation runs these synchronously inside
+//                 setActive/setEnabled, object by object, parents before children, components in
+//                 their order;
 //  3. onStart   - once, in the start phase of the next frame, before the first onUpdate, only
 //                 while enabled and active;
 //  4. onUpdate, then (after every update, sequence and delayed call of the frame) onLateUpdate;
@@ -48,6 +49,8 @@ class Component : public Referable {
   void setEnabled(bool enabled);
   // Enabled, and its object active in the hierarchy.
   bool isActiveAndEnabled() const { return activeAndEnabled_; }
+  // Destroyed by World::destroy and waiting for the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
 
   // Schedules operation `op` of this component after `seconds` of game time. Not cancelled by
   // disabling or deactivation; dropped when this component is destroyed. An unknown name or a
