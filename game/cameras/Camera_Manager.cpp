@@ -66,6 +66,8 @@ ENG_COMPONENT(Camera_Manager) {
   t.op("Get_MainCamera", &Camera_Manager::Get_MainCamera);
   t.op("switch_camera", &Camera_Manager::switch_camera);
   t.check([](const Camera_Manager& c, eng::CheckReport& r) {
+    // Slot 0 is filled with the main camera at run time, so it may be authored empty.
+    r.atLeast("player_Cameras", c.player_Cameras.size(), 1, "slot 0 takes the main camera");
     // The see-through glass of "bus1" and "bus2" changes material slot 2 and 1 of the vehicle's
     // glass: the glass (a descendant tagged "Glass") must have that many materials.
     const std::string& name = c.gameObject().name();

@@ -91,6 +91,6 @@ ENG_COMPONENT(end_point) {
     // It fires once because entering destroys its box collider.
     auto* box = e.gameObject().getComponent<eng::BoxCollider>();
     if (!box || !box->isTrigger)
-      r.fail("pasngerdrop", "an end point needs a trigger BoxCollider on its own object");
+      r.fail("BoxCollider", "an end point needs a trigger BoxCollider on its own object");
   });
 }

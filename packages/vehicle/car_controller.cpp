@@ -55,6 +55,44 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* self_;
 };
 
+// Bullet's ray test against a convex shape converges only to a tolerance that grows with the
+// shape's size, so a wheel on a large ground box would read a compression that wobbles by
+// centimetres from step to step and bounce the vehicle. For boxes the hit is worked out exactly
+// (slabs in the box's own frame); other shapes keep Bullet's answer. Returns false for no hit.
+bool exactBoxHit(const btCollisionObject& obj, const btVector3& from, const btVector3& to,
+                 btScalar& fraction, btVector3& normal) {
+  const btCollisionShape* shape = obj.getCollisionShape();
+  if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btTransform& xf = obj.getWorldTransform();
+  const btTransform inv = xf.inverse();
+  const btVector3 a = inv * from, d = inv * to - a;
+  btScalar tmin = 0, tmax = 1;
+  int axis = -1;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(d[k]) < 1e-9f) {
+      if (a[k] < -half[k] || a[k] > half[k]) return false;
+      continue;
+    }
+    btScalar t1 = (-half[k] - a[k]) / d[k], t2 = (half[k] - a[k]) / d[k];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = k;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  fraction = tmin;
+  btVector3 n(0, 0, 0);
+  if (axis >= 0)
+    n[axis] = d[axis] > 0 ? -1 : 1;
+  else
+    n = -d.normalized();  // starts inside the box: push straight back along the ray
+  normal = xf.getBasis() * n;
+  return true;
+}
+
 btVector3 flatten(const btVector3& v, const btVector3& normal) {
   btVector3 r = v - normal * v.dot(normal);
   btScalar len = r.length();
@@ -170,10 +208,13 @@ void CarController::fixedStep(double seconds) {
     bw->rayTest(c.mount, to, ray);
     compression_[i] = 0;
     if (!ray.hasHit()) continue;
+    btScalar fraction = ray.m_closestHitFraction;
+    btVector3 normal = ray.m_hitNormalWorld;
+    exactBoxHit(*ray.m_collisionObject, c.mount, to, fraction, normal);  // boxes: exact
     c.hit = true;
-    c.point = ray.m_hitPointWorld;
-    c.normal = ray.m_hitNormalWorld.normalized();
-    compression_[i] = rayLength * (1 - ray.m_closestHitFraction);
+    c.point = c.mount.lerp(to, fraction);
+    c.normal = normal.normalized();
+    compression_[i] = rayLength * (1 - fraction);
     ++wheelsOnGround;
     if (c.driven) ++driven;
   }

@@ -95,10 +95,15 @@ TEST(CameraCycle, ValidatorWantsEnoughGlassMaterialsForBus1AndBus2) {
     DrivingLevel l;
     l.bus->setName(k.name);
     l.glass->materials.resize(k.materials);
+    l.cameras->player_Cameras = {l.mainCamera};
     eng::CheckReport r;
     eng::TypeRegistry::global().find<Camera_Manager>()->check(*l.cameras, r);
     EXPECT_EQ(r.ok(), k.ok);
   }
+  DrivingLevel l;
+  eng::CheckReport r;
+  eng::TypeRegistry::global().find<Camera_Manager>()->check(*l.cameras, r);
+  EXPECT_FALSE(r.ok()) << "an empty camera list has no slot for the main camera";
 }
 
 TEST(Orbit, TakesTheCameraFreezesTheVehicleAndTurnsSeventyDegreesPerSecond) {
@@ -117,16 +122,24 @@ TEST(Orbit, TakesTheCameraFreezesTheVehicleAndTurnsSeventyDegreesPerSecond) {
   };
   const float radius = eng::distance(l.rig->position(), centre);
   const float before = bearing();
-  const eng::Vec3 facing = l.rig->forward();
+  auto heading = [&] {
+    eng::Vec3 f = l.rig->forward();
+    return std::atan2(f.x, f.z) * eng::kRadToDeg;
+  };
+  const float facing = heading();
   l.run(1);
   float turned = bearing() - before;
   if (turned < -180) turned += 360;
   if (turned > 180) turned -= 360;
-  EXPECT_NEAR(std::fabs(turned), 70, 1.5);
+  // The engine's positive sense about the up axis, whichever way that turns on screen.
+  const eng::Vec3 turnedAxis = eng::Quat::angleAxis(70, eng::Vec3::up()) * eng::Vec3::forward();
+  EXPECT_NEAR(turned, std::atan2(turnedAxis.x, turnedAxis.z) * eng::kRadToDeg, 1.5);
   EXPECT_NEAR(eng::distance(l.rig->position(), centre), radius, 1e-2f);
   // The orientation turned with the position.
-  EXPECT_NEAR(std::acos(eng::clampf(eng::dot(facing, l.rig->forward()), -1, 1)) * eng::kRadToDeg,
-              70, 1.5);
+  float faced = heading() - facing;
+  if (faced < -180) faced += 360;
+  if (faced > 180) faced -= 360;
+  EXPECT_NEAR(faced, turned, 0.5);
   // At time scale 0 it stands still.
   l.w.setTimeScale(0);
   const eng::Vec3 at = l.rig->position();

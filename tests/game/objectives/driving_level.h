@@ -125,6 +125,7 @@ struct DrivingLevel {
     rules->rccCanvas = gm->rccCanvas;
     rules->looseSound = &bus->addComponent<eng::AudioSource>();
     rules->looseSound->playOnAwake = false;
+    rules->looseSound->clip = "crash";
     for (int i = 0; i < 15; ++i)
       rules->pickedObjects.push_back(obj("riders" + std::to_string(i + 1), false, bus));
     cameras = &bus->addComponent<Camera_Manager>();

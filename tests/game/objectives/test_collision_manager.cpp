@@ -215,7 +215,8 @@ TEST(Coupling, SwapsTheTruckForTheRigAndCompletesTwoSecondsLater) {
   EXPECT_FALSE(l.bus->activeSelf());
   EXPECT_TRUE(eng::approxEqual(l.rig->position(), truckAt + eng::Vec3{0, 2, 0}, 1e-3f));
   EXPECT_TRUE(l.rig->getComponent<eng::RigidBody>()->isKinematic);
-  EXPECT_TRUE(eng::approxEqual(l.gm->rcc_cam->position(), truckAt + eng::Vec3{0, 2, 0}, 1e-3f));
+  // The camera was put on the rig and has been chasing it from there since.
+  EXPECT_LT(eng::distance(l.gm->rcc_cam->position(), truckAt + eng::Vec3{0, 2, 0}), 3.0f);
   EXPECT_EQ(l.follow->targetName(), "truck_trailer");
   EXPECT_TRUE(l.gm->confetti_part->activeSelf());
   l.runTo(t0 + 1.95);
