@@ -5,9 +5,8 @@
 //                 creation, or at the first activation of an object that started inactive),
 //                 whether or not the component is enabled;
 //  2. onEnable  - right after onCreate when enabled, and every time it becomes enabled and active
-//                 in the hierarchy; activation runs these synchronously inside
-//                 setActive/setEnabled, object by object, parents before children, components in
-//                 their order;
+//                 in the hierarchy; activation runs these synchronously inside setActive/setEnabled,
+//                 object by object, parents before children, components in their order;
 //  3. onStart   - once, in the start phase of the next frame, before the first onUpdate, only
 //                 while enabled and active;
 //  4. onUpdate, then (after every update, sequence and delayed call of the frame) onLateUpdate;

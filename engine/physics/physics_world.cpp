@@ -72,6 +72,28 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Static things never move by themselves: Bullet's per-step passes over every object are cut
+// down to the rigid bodies (we update a static collider's bounds when its object is moved).
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                btCollisionConfiguration* c, const std::vector<std::unique_ptr<BodyState>>& bodies)
+      : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
+  void updateAabbs() override {
+    for (auto& b : bodies_)
+      if (b->inWorld && b->rb->isActive()) updateSingleAabb(b->rb.get());
+  }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override {
+    for (auto& b : bodies_)
+      if (b->inWorld && b->kinematic) b->rb->saveKinematicState(timeStep);
+  }
+
+ private:
+  const std::vector<std::unique_ptr<BodyState>>& bodies_;
+};
+
 // Key of a collider pair: slots (and generations) in ascending slot order.
 struct PairKey {
   std::uint32_t slotA, genA, slotB, genB;
@@ -107,12 +129,13 @@ struct PhysicsWorld::Impl {
   explicit Impl(World& w)
       : world(w),
         dispatcher(&config),
-        dyn(std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config)) {
+        dyn(std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &config, bodies)) {
     dyn->setGravity(btVector3(0, -9.81f, 0));
     dyn->setForceUpdateAllAabbs(false);
   }
 
   World& world;
+  std::vector<std::unique_ptr<BodyState>> bodies;
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
@@ -121,7 +144,6 @@ struct PhysicsWorld::Impl {
   btEmptyShape emptyShape;
 
   std::vector<std::unique_ptr<ColliderState>> colliders;
-  std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::uint64_t nextSerial = 0;
@@ -129,6 +151,7 @@ struct PhysicsWorld::Impl {
   std::vector<RigidBody*> pendingBodies;
   bool rehomeAll = false;
   bool anyNeedsPlacing = false;
+  std::uint64_t seenEpoch = ~0ull;  // the world's transform epoch when statics were last checked
 
   std::vector<PairKey> overlaps;  // trigger pairs overlapping after the last step, sorted
   std::vector<PairKey> touching;  // solid pairs touching after the last step, sorted
@@ -592,6 +615,13 @@ struct PhysicsWorld::Impl {
         }
       }
     }
+    // Static colliders only move when some object's transform was set since we last looked.
+    if (world.transformEpoch() != seenEpoch) syncStatics();
+    seenEpoch = world.transformEpoch();
+    if (rehomeAll) syncStructure();
+  }
+
+  void syncStatics() {
     for (auto& sp : colliders) {
       ColliderState& s = *sp;
       if (!s.placed || s.owner) continue;
@@ -611,7 +641,6 @@ struct PhysicsWorld::Impl {
       s.object->setWorldTransform(worldPose(*s.collider));
       dyn->updateSingleAabb(s.object.get());
     }
-    if (rehomeAll) syncStructure();
   }
 
   void sync() {
@@ -622,6 +651,8 @@ struct PhysicsWorld::Impl {
   // ---- the step ----
 
   void writeBack() {
+    // Our own writes are not moves by the game: statics need no new look because of them.
+    bool unchanged = world.transformEpoch() == seenEpoch;
     for (auto& bp : bodies) {
       BodyState& b = *bp;
       if (b.kinematic || !b.rb->isActive()) continue;
@@ -634,6 +665,7 @@ struct PhysicsWorld::Impl {
         dyn->updateSingleAabb(tr->object.get());
       }
     }
+    if (unchanged) seenEpoch = world.transformEpoch();
   }
 
   // Records which children of `target` (compound child index, -1 for a plain shape) penetrate
@@ -770,7 +802,7 @@ struct PhysicsWorld::Impl {
     ++steps;
     writeBack();
     // Pairs as they stand after the step, so overlaps are not a step late.
-    dyn->updateAabbs();
+    dyn->updateAabbs();  // the bodies only (see DynamicsWorld)
     dyn->computeOverlappingPairs();
 
     std::vector<PairKey> nowOverlaps;

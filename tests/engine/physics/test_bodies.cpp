@@ -249,3 +249,25 @@ TEST_F(Bodies, MeshColliderUnderARigidBodyIsRefusedWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The usual set-up: the world owns its physics and tears both down with objects still overlapping.
+TEST(PhysicsOwnedByWorld, TearsDownWithOverlapsInPlace) {
+  auto w = std::make_unique<eng::World>();
+  auto& pw = w->ownService(std::make_unique<eng::PhysicsWorld>(*w));
+  auto& z = w->createObject("Zone");
+  auto& zc = z.addComponent<eng::BoxCollider>();
+  zc.isTrigger = true;
+  zc.size = {4, 4, 4};
+  auto& hz = z.addComponent<test::Hits>();
+  auto& b = w->createObject("Box");
+  b.addComponent<eng::SphereCollider>();
+  b.addComponent<eng::RigidBody>().useGravity = false;
+  w->tick(0.02);
+  EXPECT_EQ(w->service<eng::PhysicsWorld>(), &pw);
+  EXPECT_EQ(hz.log, (std::vector<std::string>{"enter Box"}));
+  w.reset();
+}
+
+}  // namespace
