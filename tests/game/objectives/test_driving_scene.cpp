@@ -63,7 +63,8 @@ TEST(DrivingScene, ValidatorNamesWhatTheDrivingRulesNeed) {
     eng::ValidationReport r = eng::validateSceneFile(path);
     ASSERT_EQ(r.failures(), 1);
     for (auto& p : r.problems) {
-      if (!p.warning) EXPECT_EQ(p.field, k.field) << p.text();
+      if (p.warning) continue;
+      EXPECT_EQ(p.field, k.field) << p.text();
     }
   }
 }
