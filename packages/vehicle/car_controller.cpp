@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -19,21 +20,31 @@ constexpr float kMsToKmh = 3.6f;
 // nor jitters on its springs.
 constexpr float kHoldSpeed = 0.15f;  // m/s
 
-// Installs, once per world, the pre-step hook that runs every car controller before the step.
-// Owned by the world, so a later world gets its own.
+// Installs, once per physics world, the pre-step hook that runs every car controller before the
+// step. The hook holds a token that dies with it (when its physics world goes), so a later physics
+// world of the same World gets a hook of its own.
+struct HookToken {
+  std::shared_ptr<bool> live = std::make_shared<bool>(true);
+  ~HookToken() { *live = false; }
+};
 struct VehicleStepper {
-  eng::PhysicsWorld* physics = nullptr;
+  std::weak_ptr<bool> hook;
+  bool installed() const {
+    auto live = hook.lock();
+    return live && *live;
+  }
 };
 
 void ensureStepper(eng::World& world) {
   auto* physics = world.service<eng::PhysicsWorld>();
   if (!physics) return;
   auto* stepper = world.service<VehicleStepper>();
-  if (stepper && stepper->physics == physics) return;
   if (!stepper) stepper = &world.ownService(std::make_unique<VehicleStepper>());
-  stepper->physics = physics;
+  if (stepper->installed()) return;
+  auto token = std::make_shared<HookToken>();
+  stepper->hook = token->live;
   eng::World* w = &world;
-  physics->addPreStepHook([w](double seconds) {
+  physics->addPreStepHook([w, token](double seconds) {
     for (CarController* c : w->findAllOfType<CarController>())
       if (c->isActiveAndEnabled())
         w->guard("CarController.fixedStep", [&] { c->fixedStep(seconds); });

@@ -2,6 +2,8 @@
 // wheel rays that see only solid ground.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "driving_world.h"
 #include "engine/input/input.h"
 #include "packages/vehicle/vehicle_settings.h"
@@ -154,4 +156,31 @@ TEST(CarController, ReversesOnceStoppedWithinItsReverseSpeed) {
   EXPECT_LT(car.currentSpeedKmh, -5);
   EXPECT_GT(car.currentSpeedKmh, -car.maxReverseSpeedKmh - 1);
   EXPECT_LT(car.gameObject().position().z, -5);
+}
+
+TEST(CarController, DrivesInANewPhysicsWorldOfTheSameWorld) {
+  eng::World w;
+  auto ground = [&] {
+    auto& g = w.createObject("Ground");
+    g.setActive(false);
+    g.setPosition({0, -0.5f, 0});
+    g.addComponent<eng::BoxCollider>().size = {400, 1, 400};
+    g.setActive(true);
+  };
+  auto first = std::make_unique<eng::PhysicsWorld>(w);
+  ground();
+  vehicle::buildVehicle(w, "old", vehicle::busPreset(), {0, 1, 0});
+  for (int i = 0; i < 60; ++i) w.tick(DrivingWorld::kFrame);
+  for (auto* r : std::vector<eng::GameObject*>(w.roots())) w.destroy(*r);
+  w.flushDestroys();
+  first.reset();
+  // Often at the very address the first one had.
+  auto second = std::make_unique<eng::PhysicsWorld>(w);
+  ground();
+  auto& car = vehicle::buildVehicle(w, "new", vehicle::busPreset(), {0, 1, 0});
+  for (int i = 0; i < 120; ++i) w.tick(DrivingWorld::kFrame);
+  EXPECT_EQ(car.wheelsOnGround, 6);
+  car.setThrottle(1);
+  for (int i = 0; i < 120; ++i) w.tick(DrivingWorld::kFrame);
+  EXPECT_GT(car.currentSpeedKmh, 10);
 }
