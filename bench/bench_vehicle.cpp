@@ -85,6 +85,8 @@ void BM_DrivingStep(benchmark::State& state) {
   state.counters["statics"] = l.statics;
   state.counters["triggers"] = l.triggers;
   state.counters["bodies"] = static_cast<double>(l.physics.bodyCount());
+  state.counters["budget_us"] = 16600;
+  // Per cent of the frame budget one iteration takes (printed with the library's "s" suffix).
   state.counters["budget_share_pct"] = benchmark::Counter(
       0.0166 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -96,6 +98,8 @@ void BM_DrivingFrame(benchmark::State& state) {
     l.moveTraffic();
     l.w.tick(kFrame);
   }
+  state.counters["budget_us"] = 16600;
+  // Per cent of the frame budget one iteration takes (printed with the library's "s" suffix).
   state.counters["budget_share_pct"] = benchmark::Counter(
       0.0166 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
