@@ -37,6 +37,10 @@ struct Row {
   const char* clickAtOnce;
 };
 
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.name;
+}
+
 std::vector<Row> rows() {
   using S = mobileads::AdSize;
   return {
