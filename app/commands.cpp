@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/data_folder.h"
+#include "packages/mobileads/network_config.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ ProgramOptions programOptions(const CommonOptions& common, const std::string& da
   o.seed = common.seed;
   o.timestep = common.timestep;
   o.echo = echo;
+  o.adsNetwork = common.adsNetwork;
   return o;
 }
 
@@ -31,6 +33,17 @@ void addCommon(CLI::App& cmd, CommonOptions& o) {
   cmd.add_option("--scenes", o.sceneRoot, "Scene folder (holds build_list.json)");
   cmd.add_option("--timestep", o.timestep, "Frame length in seconds (default 1/60)")
       ->check(CLI::PositiveNumber);
+  cmd.add_option("--ads-network", o.adsNetwork,
+                 "Simulated ad network: JSON, or items like latency=0.2,*high*=no")
+      ->check([](const std::string& v) -> std::string {
+        try {
+          mobileads::NetworkConfig c;
+          mobileads::applyNetworkOption(c, v);
+          return "";
+        } catch (const std::exception& e) {
+          return e.what();
+        }
+      });
 }
 
 }  // namespace

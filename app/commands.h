@@ -14,6 +14,7 @@ struct CommonOptions {
   std::string sceneRoot;   // the folder of the build list; empty: the repository's scenes/
   std::uint64_t seed = 0;  // every random choice
   double timestep = 1.0 / 60.0;  // frame length in seconds (headless)
+  std::string adsNetwork;        // the simulated ad network (docs/ads-network.md)
 };
 
 struct RunOptions {

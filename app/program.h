@@ -23,6 +23,9 @@ struct ProgramOptions {
   std::uint64_t seed = 0;        // every random choice
   double timestep = 1.0 / 60.0;  // frame length in seconds
   bool echo = false;             // print the console to stdout as it goes
+  // The simulated ad network: JSON text or "item,item" (docs/ads-network.md); applied over the
+  // data folder's ads_network.json.
+  std::string adsNetwork;
 };
 
 class Program {
