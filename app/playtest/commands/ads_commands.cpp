@@ -19,9 +19,6 @@ std::string quote(const std::string& s) {
 mobileads::Simulation& sim(Session& s) {
   return s.service<mobileads::MobileAds>("ads SDK").simulation();
 }
-analytics::AnalyticsService& events(Session& s) {
-  return s.service<analytics::AnalyticsService>("analytics service");
-}
 bool yesNo(const Args& a, size_t i) {
   return a.choice(i, {"no", "yes"}) == 1;
 }
@@ -82,31 +79,6 @@ PLAYTEST_COMMANDS(r) {
               0, {"interstitial", "rewarded", "rewarded-interstitial", "banner", "none"})];
           const std::string got = showing(s);
           if (got != want) failExpected(want, got);
-        });
-  r.add("analytics fail", "yes|no", "whether the analytics service fails every event",
-        [](Session& s, const Args& a) {
-          a.count(1, 1);
-          events(s).setFailing(yesNo(a, 0));
-        });
-  r.add("expect event", "\"NAME\"", "the analytics service has received NAME",
-        [](Session& s, const Args& a) {
-          a.count(1, 1);
-          if (!events(s).has(a.text(0)))
-            failExpected("the event " + quote(a.text(0)), "none of that name");
-        });
-  r.add("expect no-event", "\"NAME\"", "the analytics service has not received NAME",
-        [](Session& s, const Args& a) {
-          a.count(1, 1);
-          size_t n = events(s).count(a.text(0));
-          if (n) failExpected("no event " + quote(a.text(0)), std::to_string(n));
-        });
-  r.add("expect event-count", "\"NAME\" N", "the analytics service has received NAME N times",
-        [](Session& s, const Args& a) {
-          a.count(2, 2);
-          long long want = a.integer(1);
-          size_t n = events(s).count(a.text(0));
-          if (static_cast<long long>(n) != want)
-            failExpected(std::to_string(want) + " of " + quote(a.text(0)), std::to_string(n));
         });
 }
 

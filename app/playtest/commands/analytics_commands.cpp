@@ -1,21 +1,12 @@
-// The analytics service in every program, and the commands that make it fail and read what it
-// was sent.
+// The commands that make the analytics service fail and read what it was sent (every program
+// gets the service from app/ads_setup.cpp).
 #include "app/playtest/command_registry.h"
 #include "app/playtest/session.h"
-#include "app/program.h"
 #include "packages/analytics/analytics_service.h"
 
 namespace app::playtest {
 
 namespace {
-
-// Every world a program makes gets an analytics service writing into the data folder.
-const bool kInstalled = [] {
-  Program::addWorldSetup([](Program& p, eng::World& w) {
-    w.ownService(std::make_unique<analytics::AnalyticsService>(w, p.options().dataDir));
-  });
-  return true;
-}();
 
 analytics::AnalyticsService& service(Session& s) {
   return s.service<analytics::AnalyticsService>("analytics service");
