@@ -68,7 +68,9 @@ ENG_COMPONENT(loading_with_scene) {
     r.require("slider_", static_cast<bool>(c.slider_));
     if (c.slider_ && !c.slider_->getComponent<eng::Image>())
       r.fail("slider_", "the bar object has no Image");
-    if (c.load_scene && !SceneLoads::valid(c.scene_number))
+    if (!c.load_scene) return;
+    // Checked against the build list where one is at hand, else only for a possible index.
+    if (c.scene_number < 0 || (SceneLoads::haveBuildList() && !SceneLoads::valid(c.scene_number)))
       r.fail("scene_number",
              "build index " + std::to_string(c.scene_number) + " names no scene of the build list");
   });
