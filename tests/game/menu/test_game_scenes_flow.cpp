@@ -15,7 +15,8 @@ using menus_test::MenusWorld;
 namespace {
 
 struct Game : MenusWorld {
-  eng::SceneManager scenes{world, CITYHAUL_SOURCE_DIR "/scenes"};
+  eng::SceneManager scenes;
+  explicit Game(const char* root = CITYHAUL_SOURCE_DIR "/scenes") : scenes(world, root) {}
 
   void boot() {
     ASSERT_TRUE(scenes.loadScene(0));
@@ -116,4 +117,48 @@ TEST(GameScenes, ModeVehicleAndLevelLeadToTheLevelLoadingScreenWithTheRunState) 
   EXPECT_EQ(vehicles_selection1::counter, 1);
   EXPECT_TRUE(g.active("Canvas/loadingMode2"));
   EXPECT_EQ(g.world.time().timeScale(), 1.0f);
+}
+
+TEST(GameScenes, ThePassengerRoadEndsInTheLevelSceneWithTheRunStateInPlace) {
+  // The same start-up and menu scenes in front of a stand-in level scene at build index 2.
+  Game g(CITYHAUL_SOURCE_DIR "/tests/fixtures/scenes/menus");
+  g.prefs().set("PrivacyAccepted", 1);
+  g.prefs().set("levels_unlocked1", 1);
+  g.boot();
+  ASSERT_TRUE(g.reach(1, 6));
+  g.click("Canvas/mainmenu/play");
+  g.click("Canvas/mode_selection/passenger");
+  EXPECT_TRUE(g.active("Canvas/buses/models/city_bus"));
+  g.click("Canvas/buses/left");  // wraps to the last bus
+  EXPECT_EQ(vehicles_selection::counter, 3);
+  g.click("Canvas/buses/right");
+  g.click("Canvas/buses/select");
+  g.click("Canvas/levelPanel0/levels/level2");
+  EXPECT_TRUE(g.active("Canvas/loadingMode1"));
+  g.realSeconds(3.9);
+  EXPECT_EQ(g.scenes.activeSceneIndex(), 1);
+  ASSERT_TRUE(g.reach(2, 1));
+  EXPECT_EQ(g.scenes.activeSceneName(), "level");
+  EXPECT_EQ(MainMenu_Manager::mode_number, 0);
+  EXPECT_EQ(MainMenu_Manager::level_Index, 2);
+  EXPECT_EQ(vehicles_selection::counter, 0);
+
+  // Home again: the run state is still there and the level screen opens for the last mode.
+  ASSERT_TRUE(g.scenes.loadScene(1));
+  ASSERT_TRUE(g.reach(1, 1));
+  EXPECT_EQ(MainMenu_Manager::level_Index, 2);
+  EXPECT_TRUE(g.at("Canvas/levelPanel0/levels/level2").getComponent<eng::Button>()->interactable);
+  EXPECT_FALSE(g.active("Canvas/levelPanel0"));
+  EXPECT_TRUE(g.at("Canvas/levelPanel0/levels/level2/newest").activeSelf());
+}
+
+TEST(GameScenes, FreeModeGoesStraightToTheLevelScene) {
+  Game g(CITYHAUL_SOURCE_DIR "/tests/fixtures/scenes/menus");
+  g.prefs().set("PrivacyAccepted", 1);
+  g.boot();
+  ASSERT_TRUE(g.reach(1, 6));
+  g.click("Canvas/mainmenu/play");
+  g.click("Canvas/mode_selection/free");
+  EXPECT_EQ(MainMenu_Manager::mode_number, 4);
+  ASSERT_TRUE(g.reach(2, 5));
 }
