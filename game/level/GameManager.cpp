@@ -1,0 +1,208 @@
+#include "game/level/GameManager.h"
+
+#include "engine/audio/audio_listener.h"
+#include "game/analytics/CustomAnalytics.h"
+#include "game/level/TimeController.h"
+#include "game/menu/MainMenu_Manager.h"
+#include "game/menu/vehicles_selection.h"
+#include "game/state/Data_Handler.h"
+
+eng::Handle<GameManager> GameManager::instance;
+int GameManager::level_index = 0;
+
+namespace {
+constexpr float kEndedTimeScale = 0.01f;
+constexpr int kCompletionCoins = 200;
+
+void setListenerVolume(float v) {
+  if (auto* l = eng::world().service<eng::AudioListener>()) l->setVolume(v);
+}
+}  // namespace
+
+std::string GameManager::eventTail() {
+  return std::to_string(MainMenu_Manager::mode_number) + "_Level_" +
+         std::to_string(MainMenu_Manager::level_Index);
+}
+
+void GameManager::place(eng::GameObject& vehicle, const eng::GameObject& start) {
+  vehicle.setPositionAndRotation(start.position(), start.rotation());
+}
+
+void GameManager::onEnable() {
+  instance = this;
+  world().setTimeScale(1);
+  level_index = MainMenu_Manager::level_Index - 1;
+  level_spawn();
+  taxi_Spawn();
+  levelText->text = std::to_string(MainMenu_Manager::level_Index);
+  const int mode = MainMenu_Manager::mode_number;
+  if (mode == 4) timer->setActive(false);
+  if (mode == 1) {
+    gameplayCanvas->setActive(false);
+    rccCanvas->setActive(false);
+  }
+  CustomAnalytics::logDesignEvent("level_Started_Mode_" + eventTail());
+}
+
+void GameManager::level_spawn() {
+  if (MainMenu_Manager::mode_number == 0) {
+    for (auto& l : levels) l->setActive(false);
+    levels.at(level_index)->setActive(true);
+    return;
+  }
+  if (MainMenu_Manager::level_Index == 1) return;  // the level-1 opening owns the content
+  for (auto& l : levelsOil) l->setActive(false);
+  levelsOil.at(level_index)->setActive(true);
+}
+
+void GameManager::taxi_Spawn() {
+  if (MainMenu_Manager::mode_number == 0) {
+    for (auto& v : My_Taxi) v->setActive(false);
+    eng::GameObject& vehicle = *My_Taxi.at(vehicles_selection::counter);
+    place(vehicle, *position_Taxi.at(level_index));
+    vehicle.setActive(true);
+    return;
+  }
+  if (MainMenu_Manager::level_Index == 1) {
+    firstLevelCut->setActive(true);
+    rcc_cam->setActive(false);
+    return;
+  }
+  for (auto& v : My_Taxi_Oil) v->setActive(false);
+  eng::GameObject& vehicle = *My_Taxi_Oil.at(vehicles_selection1::counter);
+  place(vehicle, *position_Taxi_Oil.at(level_index));
+  vehicle.setActive(true);
+}
+
+void GameManager::level_fail() {
+  log("level fail");
+  fail_panel->setActive(true);
+  world().setTimeScale(kEndedTimeScale);
+  CustomAnalytics::logDesignEvent("level_Failed_Mode_" + eventTail());
+}
+
+void GameManager::level_completed() {
+  log("show win panel");
+  const int n = MainMenu_Manager::level_Index;
+  const int p = Data_Handler::get_level();
+  if (n <= levelCap(MainMenu_Manager::mode_number) - 1 && n > p) Data_Handler::set_level(p + 1);
+  success_panel->setActive(true);
+  Data_Handler::add_coins(kCompletionCoins);
+  world().setTimeScale(kEndedTimeScale);
+  CustomAnalytics::logDesignEvent("level_Completed_Mode_" + eventTail());
+}
+
+void GameManager::next_level() {
+  log("next");
+  world().setTimeScale(1);
+  if (MainMenu_Manager::level_Index <= levelCap(MainMenu_Manager::mode_number) - 1)
+    ++MainMenu_Manager::level_Index;
+  next_loading->setActive(true);
+}
+
+void GameManager::restart_level() {
+  TimeController::isGamePaused = false;
+  world().setTimeScale(1);
+  restart_loading->setActive(true);
+}
+
+void GameManager::home_() {
+  TimeController::isGamePaused = false;
+  setListenerVolume(1);
+  world().setTimeScale(1);
+  home_loading->setActive(true);
+}
+
+void GameManager::resume_() {
+  TimeController::isGamePaused = false;
+  setListenerVolume(1);
+  world().setTimeScale(1);
+  rcc_cam->setActive(true);
+  rcc_canvas_->setActive(true);
+  pause_panel->setActive(false);
+}
+
+void GameManager::gotoTruck() {
+  rcc_cam->setActive(true);
+  place(*truck_Single, *position_Taxi_Oil.at(0));
+  truck_Single->setActive(true);
+  for (auto& l : levelsOil) l->setActive(false);
+  levelsOil.at(0)->setActive(true);
+  gameplayCanvas->setActive(true);
+  rccCanvas->setActive(true);
+}
+
+void GameManager::gotoTrailer() {
+  rcc_cam->setActive(true);
+  eng::GameObject& truck = *My_Taxi_Oil.at(vehicles_selection1::counter);
+  place(truck, *position_Taxi_Oil.at(level_index));
+  truck.setActive(true);
+  for (auto& l : levelsOil) l->setActive(false);
+  gameplayCanvas->setActive(true);
+  rccCanvas->setActive(true);
+}
+
+ENG_COMPONENT(GameManager) {
+  t.field("ParkingImage", &GameManager::ParkingImage);
+  t.field("rcc_cam", &GameManager::rcc_cam);
+  t.field("thumbsup_", &GameManager::thumbsup_);
+  t.field("heart_", &GameManager::heart_);
+  t.field("success_panel", &GameManager::success_panel);
+  t.field("fail_panel", &GameManager::fail_panel);
+  t.field("restart_loading", &GameManager::restart_loading);
+  t.field("home_loading", &GameManager::home_loading);
+  t.field("rcc_canvas_", &GameManager::rcc_canvas_);
+  t.field("pause_panel", &GameManager::pause_panel);
+  t.field("next_loading", &GameManager::next_loading);
+  t.field("levels", &GameManager::levels);
+  t.field("levelsOil", &GameManager::levelsOil);
+  t.field("confetti_part", &GameManager::confetti_part);
+  t.field("My_Taxi", &GameManager::My_Taxi);
+  t.field("My_Taxi_Oil", &GameManager::My_Taxi_Oil);
+  t.field("truck_Single", &GameManager::truck_Single);
+  t.field("position_Taxi", &GameManager::position_Taxi);
+  t.field("position_Taxi_Oil", &GameManager::position_Taxi_Oil);
+  t.field("levelText", &GameManager::levelText);
+  t.field("timer", &GameManager::timer);
+  t.field("gameplayCanvas", &GameManager::gameplayCanvas);
+  t.field("rccCanvas", &GameManager::rccCanvas);
+  t.field("firstLevelCut", &GameManager::firstLevelCut);
+  t.staticField("instance", &GameManager::instance);
+  t.staticField("level_index", &GameManager::level_index);
+  t.op("level_spawn", &GameManager::level_spawn);
+  t.op("taxi_Spawn", &GameManager::taxi_Spawn);
+  t.op("level_fail", &GameManager::level_fail);
+  t.op("level_completed", &GameManager::level_completed);
+  t.op("restart_level", &GameManager::restart_level);
+  t.op("home_", &GameManager::home_);
+  t.op("resume_", &GameManager::resume_);
+  t.op("next_level", &GameManager::next_level);
+  t.op("gotoTruck", &GameManager::gotoTruck);
+  t.op("gotoTrailer", &GameManager::gotoTrailer);
+  t.check([](const GameManager& g, eng::CheckReport& r) {
+    const size_t passengerLevels = GameManager::levelCap(0);
+    const size_t otherLevels = GameManager::levelCap(1);
+    r.atLeast("levels", g.levels.size(), passengerLevels, "one per passenger-mode level");
+    r.atLeast("position_Taxi", g.position_Taxi.size(), passengerLevels,
+              "one start point per passenger-mode level");
+    r.atLeast("levelsOil", g.levelsOil.size(), otherLevels,
+              "one per level of the largest other mode");
+    r.atLeast("position_Taxi_Oil", g.position_Taxi_Oil.size(), otherLevels,
+              "one start point per level of the largest other mode");
+    r.atLeast("My_Taxi", g.My_Taxi.size(), 1, "one per bus screen position");
+    r.atLeast("My_Taxi_Oil", g.My_Taxi_Oil.size(), 1, "one per truck screen position");
+    auto required = [&](const char* name, bool set) { r.require(name, set); };
+    required("fail_panel", bool(g.fail_panel));
+    required("success_panel", bool(g.success_panel));
+    required("restart_loading", bool(g.restart_loading));
+    required("home_loading", bool(g.home_loading));
+    required("next_loading", bool(g.next_loading));
+    required("levelText", bool(g.levelText));
+    required("timer", bool(g.timer));
+    required("gameplayCanvas", bool(g.gameplayCanvas));
+    required("rccCanvas", bool(g.rccCanvas));
+    required("firstLevelCut", bool(g.firstLevelCut));
+    required("truck_Single", bool(g.truck_Single));
+    required("rcc_cam", bool(g.rcc_cam));
+  });
+}
