@@ -202,3 +202,33 @@ TEST(MenuLinks, OpenLinkGoesThroughTheAddressOpenerAndExitQuits) {
   m.menu->exitYes();
   EXPECT_TRUE(m.services.application.quitRequested());
 }
+
+namespace {
+std::vector<std::string> failedFields(const eng::Component& c) {
+  eng::CheckReport report;
+  c.type()->check(c, report);
+  std::vector<std::string> out;
+  for (const auto& e : report.entries())
+    if (!e.warning) out.push_back(e.field + ": " + e.message);
+  return out;
+}
+}  // namespace
+
+TEST(MenuChecks, AuthoredMenuPassesAndShortOrBadListsAreNamed) {
+  Menu m;
+  m.build();
+  EXPECT_TRUE(failedFields(*m.menu).empty());
+  EXPECT_TRUE(failedFields(*m.levels).empty());
+
+  m.menu->Vehicle_Selection.resize(2);
+  auto menuProblems = failedFields(*m.menu);
+  ASSERT_EQ(menuProblems.size(), 1u);
+  EXPECT_EQ(menuProblems[0].rfind("Vehicle_Selection", 0), 0u);
+
+  m.levels->levels.pop_back();  // 14 buttons
+  m.world.destroyImmediate({m.mode1[4].newest});
+  auto levelProblems = failedFields(*m.levels);
+  ASSERT_EQ(levelProblems.size(), 2u);
+  EXPECT_EQ(levelProblems[0].rfind("levels:", 0), 0u);
+  EXPECT_NE(levelProblems[1].find("levels1[4] has 2 children"), std::string::npos);
+}
