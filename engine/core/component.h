@@ -48,6 +48,8 @@ class Component : public Referable {
   void setEnabled(bool enabled);
   // Enabled, and its object active in the hierarchy.
   bool isActiveAndEnabled() const { return activeAndEnabled_; }
+  // Destroyed by World::destroy and waiting for the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
 
   // Schedules operation `op` of this component after `seconds` of game time. Not cancelled by
   // disabling or deactivation; dropped when this component is destroyed. An unknown name or a

@@ -52,6 +52,7 @@ bool GameObject::setParent(GameObject* parent, bool keepWorld) {
     setPositionAndRotation(wp, wr);
   } else {
     ++transformVersion_;
+    ++world_->transformEpoch_;
   }
   bool now = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
   if (now != activeInHierarchy_) world_->propagateActive(*this, now);
@@ -66,16 +67,19 @@ std::string GameObject::path() const {
 void GameObject::setLocalPosition(Vec3 p) {
   localPos_ = p;
   ++transformVersion_;
+  ++world_->transformEpoch_;
 }
 
 void GameObject::setLocalRotation(Quat q) {
   localRot_ = q.normalized();
   ++transformVersion_;
+  ++world_->transformEpoch_;
 }
 
 void GameObject::setLocalScale(Vec3 s) {
   localScale_ = s;
   ++transformVersion_;
+  ++world_->transformEpoch_;
 }
 
 static Vec3 scaleBy(Vec3 a, Vec3 s) { return {a.x * s.x, a.y * s.y, a.z * s.z}; }

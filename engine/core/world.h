@@ -151,6 +151,10 @@ class World {
     }
   }
 
+  // Increases whenever any object's local transform is set (physics skips its scan of static
+  // colliders when nothing moved).
+  std::uint64_t transformEpoch() const { return transformEpoch_; }
+
   // Counts for tests and benchmarks.
   size_t pendingDelayedCalls() const { return delayed_.size(); }
   size_t runningSequences() const;
@@ -263,6 +267,7 @@ class World {
   std::vector<std::function<void()>> drawHooks_;
   std::vector<std::function<void()>> endHooks_;
 
+  std::uint64_t transformEpoch_ = 0;
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::shared_ptr<void>> owned_;
   World* previous_ = nullptr;
