@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/scene_tools.h"
 #include "engine/core/world.h"
 
 namespace app {
@@ -42,12 +43,22 @@ int main(int argc, char** argv) {
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
   addCommon(*playCmd, common);
 
+  std::string sceneRoot = defaultSceneRoot(), treeScene;
+  auto* validateCmd =
+      cli.add_subcommand("validate", "Load every scene of the build list and run its checks");
+  validateCmd->add_option("--scenes", sceneRoot, "Scene folder (holds build_list.json)");
+  auto* treeCmd = cli.add_subcommand("tree", "Print a scene's object tree");
+  treeCmd->add_option("SCENE", treeScene, "Build-list name, build index or file")->required();
+  treeCmd->add_option("--scenes", sceneRoot, "Scene folder (holds build_list.json)");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
   if (*runCmd) return runHeadless(common, run);
+  if (*validateCmd) return validateScenes(sceneRoot, std::cout);
+  if (*treeCmd) return printSceneTree(sceneRoot, treeScene, std::cout);
   if (*playCmd) {
     std::fprintf(stderr, "cityhaul: the windowed player is not built yet; try `cityhaul run`\n");
     return 2;

@@ -1,6 +1,8 @@
 #include "engine/core/registry.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/core/component.h"
@@ -191,7 +193,13 @@ TypeRegistry& TypeRegistry::global() {
 
 ComponentType& TypeRegistry::addType(std::string name, std::type_index t) {
   auto it = byName_.find(name);
-  if (it != byName_.end()) return *it->second;  // registered twice: keep the first
+  if (it != byName_.end()) {
+    if (it->second->cppType() == t) return *it->second;
+    // Two types under one name: scene files and scripts could not tell them apart. This is a
+    // programmer mistake found at start-up, before there is a console to report it on.
+    std::fprintf(stderr, "fatal: two component types are registered as \"%s\"\n", name.c_str());
+    std::abort();
+  }
   auto* type = new ComponentType(name, t);
   byName_.emplace(std::move(name), std::unique_ptr<ComponentType>(type));
   byType_[t] = type;

@@ -86,7 +86,10 @@ void World::indexTag(GameObject& o) { tagIndex_[o.tag_].push_back(&o); }
 void World::unindexTag(GameObject& o) {
   auto it = tagIndex_.find(o.tag_);
   if (it == tagIndex_.end()) return;
-  std::erase(it->second, &o);
+  // From the back: the object retagged is most often the one just created (a scene load).
+  auto& list = it->second;
+  auto found = std::find(list.rbegin(), list.rend(), &o);
+  if (found != list.rend()) list.erase(std::next(found).base());
 }
 
 std::vector<std::type_index> World::indexKeys(const Component& c) const {
@@ -254,6 +257,9 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     std::erase_if(list, [](Component* c) { return !c->alive(); });
   for (auto& [t, list] : tagIndex_)
     std::erase_if(list, [](GameObject* g) { return !g->alive(); });
+  // Callbacks above may have queued a deferred destroy of something that dies here.
+  std::erase_if(destroyQueue_, [](GameObject* g) { return !g->alive(); });
+  std::erase_if(destroyComponentQueue_, [](Component* c) { return !c->alive(); });
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     size_t slot = (*it)->slot_;
     if (slot + 1 != objects_.size()) {

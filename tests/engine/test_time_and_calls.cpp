@@ -303,7 +303,7 @@ int Counter::total = 3;
 eng::Handle<Counter> Counter::instance;
 }  // namespace
 
-ENG_COMPONENT_NAMED(Counter, "Counter") {
+ENG_COMPONENT_NAMED(Counter, "CoreCounter") {
   t.staticField("total", &Counter::total);
   t.staticField("instance", &Counter::instance);
 }
@@ -316,7 +316,7 @@ TEST(Registry, ResetStaticsRestoresFreshProcessValues) {
   eng::TypeRegistry::global().resetStatics();
   EXPECT_EQ(Counter::total, 3);
   EXPECT_TRUE(Counter::instance.empty());
-  auto* info = eng::TypeRegistry::global().staticField("Counter", "total");
+  auto* info = eng::TypeRegistry::global().staticField("CoreCounter", "total");
   ASSERT_NE(info, nullptr);
   info->set(eng::FieldValue::ofInt(8));
   EXPECT_EQ(info->get().toText(), "8");

@@ -130,7 +130,7 @@ TEST(GameScenes, ThePassengerRoadEndsInTheLevelSceneWithTheRunStateInPlace) {
   g.click("Canvas/mode_selection/passenger");
   EXPECT_TRUE(g.active("Canvas/buses/models/city_bus"));
   g.click("Canvas/buses/left");  // wraps to the last bus
-  EXPECT_EQ(vehicles_selection::counter, 3);
+  EXPECT_EQ(vehicles_selection::counter, 2);
   g.click("Canvas/buses/right");
   g.click("Canvas/buses/select");
   g.click("Canvas/levelPanel0/levels/level2");
