@@ -3,6 +3,7 @@
 
 #include "engine/scene/scene_manager.h"
 #include "game/consent/PrivacyManager.h"
+#include "game/loading/loadingImage.h"
 #include "game/loading/loading_with_scene.h"
 #include "game/menu/menus_world.h"
 #include "game/menu/vehicles_selection.h"
@@ -127,4 +128,18 @@ TEST(VehicleScreenBack, ShowsItsLoadingScreenAndLoadsThePreviousSceneTwoGameSeco
   EXPECT_FALSE(t.scenes.hasPending());
   t.frames(2);
   EXPECT_EQ(t.scenes.activeSceneIndex(), 1);
+}
+
+TEST(LoadingImageNext, LoadsTheFollowingSceneAndRefusesPastTheEndOfTheList) {
+  Transition t(1);
+  auto& next = t.object("next").addComponent<loadingImage>();
+  next.LoadNextLevel();
+  t.frames(1);
+  EXPECT_EQ(t.scenes.activeSceneIndex(), 2);
+  auto& last = t.object("last").addComponent<loadingImage>();
+  last.LoadNextLevel();
+  t.frames(1);
+  EXPECT_EQ(t.scenes.activeSceneIndex(), 2);
+  EXPECT_TRUE(t.logged(
+      "loadingImage: build index 3 names no scene (the build list has 0 to 2); staying in level"));
 }
