@@ -2,9 +2,13 @@
 
 #include <filesystem>
 
+#include <memory>
+
 #include "engine/core/world.h"
+#include "engine/platform/platform_services.h"
 #include "engine/scene/build_list.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_manager.h"
 
 namespace eng {
 
@@ -58,6 +62,14 @@ ValidationReport validateSceneFile(const std::string& path, const std::string& p
   report.scenes = 1;
   {
     World scratch;
+    // The services a running game has (a memory-only preference store), so that callbacks
+    // reading settings at load behave as in the game; and, for a scene of a build list, the
+    // scene manager over that list, so that checks can test build indices against it.
+    PlatformServices services(scratch, "");
+    std::unique_ptr<SceneManager> scenes;
+    if (!prefabRoot.empty() &&
+        std::filesystem::exists(std::filesystem::path(prefabRoot) / BuildList::kFileName))
+      scenes = std::make_unique<SceneManager>(scratch, prefabRoot);
     SceneLoadOptions options;
     options.prefabRoot = prefabRoot;
     SceneLoadResult r = loadSceneFile(scratch, path, options);

@@ -1,8 +1,10 @@
 // The scene validator: every scene of the build list must load, and every component's declared
 // checks (ComponentType::check) must pass, before anyone plays the scenes.
 //
-// Each scene loads into a scratch world of its own, with its creation and enable callbacks (an
-// error line they write to the console is a problem too), but no frame runs. Afterwards every
+// Each scene loads into a scratch world of its own, with the platform services (a memory-only
+// preference store) and, for a scene of a build list, a scene manager over that list; its
+// creation and enable callbacks run (an error line they write to the console is a problem too),
+// but no frame runs. Afterwards every
 // class-level field gets its start-up value back, so one scene's callbacks do not leak into the
 // next one's checks.
 #pragma once

@@ -40,8 +40,10 @@ TEST(SceneTools, TreeTakesANameAnIndexOrAFile) {
   EXPECT_EQ(app::printSceneTree(root, "startup.json", byFile), 0);
   EXPECT_EQ(byName.str(), byIndex.str());
   EXPECT_EQ(byName.str(), byFile.str());
-  EXPECT_THAT(byName.str(),
-              HasSubstr("Marker B/Light  tag=Untagged  active=no/no  components: none\n"));
+  EXPECT_THAT(
+      byName.str(),
+      HasSubstr(
+          "Canvas/privacypanal/accept  tag=Untagged  active=yes/no  components: Image, Button\n"));
   EXPECT_EQ(app::printSceneTree(root, "99", missing), 2);
   EXPECT_THAT(missing.str(), HasSubstr("build index 99 names no scene"));
 }

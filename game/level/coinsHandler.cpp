@@ -1,0 +1,17 @@
+#include "game/level/coinsHandler.h"
+
+#include <string>
+
+#include "game/state/Data_Handler.h"
+
+void coinsHandler::coinUpdate() {
+  coinText->setText(std::to_string(Data_Handler::get_coins()));
+}
+
+ENG_COMPONENT(coinsHandler) {
+  t.field("coinText", &coinsHandler::coinText);
+  t.op("coinUpdate", &coinsHandler::coinUpdate);
+  t.check([](const coinsHandler& c, eng::CheckReport& r) {
+    r.require("coinText", static_cast<bool>(c.coinText));
+  });
+}
