@@ -9,5 +9,6 @@ bin=build/default/app/cityhaul
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$bin" play --help >/dev/null 2>&1 && "$bin" play "$@"; then
   exit 0
 fi
-echo "No window available (or the windowed player is not ready): running headless."
-exec "$bin" run --echo --seconds 60 "$@"
+echo "No window available (or the windowed player is not ready): playing a scripted first game"
+echo "headless instead (consent, menu, bus, level 1 driven to the end point), console echoed."
+exec "$bin" test --echo tests/playtest/game/first_play.play

@@ -52,9 +52,9 @@ BuildList::ReadResult BuildList::parse(std::string_view text, const std::string&
     const std::string field = "scenes[" + std::to_string(i) + "]";
     if (!s.is_object()) return fail(at, field, "expected {\"index\", \"name\", \"file\"}");
     for (const auto& [key, value] : s.items())
-      if (key != "index" && key != "name" && key != "file")
+      if (key != "index" && key != "name" && key != "file" && key != "runState")
         return fail(at + "/" + key, field + "." + key,
-                    "unknown key (an entry has index, name, file)");
+                    "unknown key (an entry has index, name, file and optionally runState)");
     if (!s.contains("index") || !s["index"].is_number_unsigned() ||
         s["index"].get<unsigned long long>() > 1000000)
       return fail(s.contains("index") ? at + "/index" : at, field + ".index",
@@ -64,7 +64,31 @@ BuildList::ReadResult BuildList::parse(std::string_view text, const std::string&
                   "needs a non-empty name");
     if (!s.contains("file") || !s["file"].is_string() || s["file"].get<std::string>().empty())
       return fail(s.contains("file") ? at + "/file" : at, field + ".file", "needs a file name");
-    BuildEntry e{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
+    BuildEntry e{
+        s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>(), {}};
+    if (s.contains("runState")) {
+      const auto& rs = s["runState"];
+      if (!rs.is_object())
+        return fail(at + "/runState", field + ".runState", "expected {\"Type.field\": value, ...}");
+      for (const auto& [name, value] : rs.items()) {
+        FieldValue v;
+        if (value.is_boolean())
+          v = FieldValue::ofBool(value.get<bool>());
+        else if (value.is_number_integer())
+          v = FieldValue::ofInt(value.get<long long>());
+        else if (value.is_number())
+          v = FieldValue::ofFloat(value.get<double>());
+        else if (value.is_string())
+          v = FieldValue::ofText(value.get<std::string>());
+        else
+          return fail(at + "/runState/" + name, field + ".runState." + name,
+                      "expected a number, a boolean or a text");
+        if (name.find('.') == std::string::npos)
+          return fail(at + "/runState/" + name, field + ".runState." + name,
+                      "name a class-level field as Type.field");
+        e.runState.emplace_back(name, std::move(v));
+      }
+    }
     std::filesystem::path file(e.file);
     bool escapes = file.is_absolute();
     for (const auto& part : file)

@@ -3,6 +3,10 @@
 //
 //   {"scenes": [{"index": 0, "name": "startup", "file": "startup.json"}, ...]}
 //
+// An entry may add "runState": {"Type.field": value, ...}: class-level fields the validator sets
+// before it loads that scene, so that a scene the game only reaches with a choice made (a level
+// scene, after the menu chose a level) is checked as the game opens it.
+//
 // Indices are whole numbers >= 0 and names are texts, each unique; files are relative to the
 // scene folder and stay inside it.
 #pragma once
@@ -12,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/value.h"
 #include "engine/scene/scene_loader.h"
 
 namespace eng {
@@ -20,6 +25,8 @@ struct BuildEntry {
   int index = 0;
   std::string name;
   std::string file;  // as written, relative to the scene folder
+  // Class-level fields ("Type.field") and the values the validator gives them first.
+  std::vector<std::pair<std::string, FieldValue>> runState;
 };
 
 class BuildList {

@@ -57,9 +57,27 @@ void checkObject(const GameObject& o, const std::string& file, ValidationReport&
 
 }  // namespace
 
-ValidationReport validateSceneFile(const std::string& path, const std::string& prefabRoot) {
+ValidationReport validateSceneFile(
+    const std::string& path, const std::string& prefabRoot,
+    const std::vector<std::pair<std::string, FieldValue>>& runState) {
   ValidationReport report;
   report.scenes = 1;
+  TypeRegistry::global().resetStatics();
+  for (const auto& [name, value] : runState) {
+    size_t dot = name.find('.');
+    const StaticFieldInfo* f =
+        TypeRegistry::global().staticField(name.substr(0, dot), name.substr(dot + 1));
+    if (!f) {
+      report.problems.push_back(
+          {path, "", "runState." + name, "no class-level field of that name"});
+      continue;
+    }
+    try {
+      f->set(value);
+    } catch (const std::exception& e) {
+      report.problems.push_back({path, "", "runState." + name, e.what()});
+    }
+  }
   {
     World scratch;
     // The services a running game has (a memory-only preference store), so that callbacks
@@ -102,8 +120,8 @@ ValidationReport validateBuildList(const std::string& sceneRoot) {
     report.problems.push_back({(std::filesystem::path(sceneRoot) / BuildList::kFileName).string(),
                                "", "", "the build list names no scene"});
   for (const BuildEntry& entry : read.list.entries())
-    report.merge(
-        validateSceneFile((std::filesystem::path(sceneRoot) / entry.file).string(), sceneRoot));
+    report.merge(validateSceneFile((std::filesystem::path(sceneRoot) / entry.file).string(),
+                                   sceneRoot, entry.runState));
   return report;
 }
 

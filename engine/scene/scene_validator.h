@@ -9,6 +9,8 @@
 // next one's checks.
 #pragma once
 
+#include "engine/core/value.h"
+
 #include <string>
 #include <vector>
 
@@ -36,7 +38,11 @@ struct ValidationReport {
 };
 
 // One file; prefab paths are relative to `prefabRoot` (empty: the file's folder).
-ValidationReport validateSceneFile(const std::string& path, const std::string& prefabRoot = "");
+// `runState` gives class-level fields ("Type.field") their values before the load, as the build
+// list's runState does.
+ValidationReport validateSceneFile(
+    const std::string& path, const std::string& prefabRoot = "",
+    const std::vector<std::pair<std::string, FieldValue>>& runState = {});
 // The build list of `sceneRoot` and every scene it names.
 ValidationReport validateBuildList(const std::string& sceneRoot);
 

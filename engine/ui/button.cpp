@@ -15,6 +15,7 @@ ENG_COMPONENT(Button) {
   t.base<Selectable>();
   t.field("onClick", &Button::onClick);
   t.op("press", &Button::press);
+  t.check([](const Button& b, CheckReport& r) { checkBindings(b.onClick, "onClick", r); });
 }
 
 }  // namespace eng

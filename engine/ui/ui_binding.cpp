@@ -110,4 +110,26 @@ void runBindings(World& world, const std::vector<UiBinding>& bindings, const Fie
   }
 }
 
+void checkBindings(const std::vector<UiBinding>& bindings, const std::string& field,
+                   CheckReport& report) {
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const UiBinding& b = bindings[i];
+    const std::string at = field + "[" + std::to_string(i) + "]";
+    GameObject* target = b.target.get();
+    if (!target) {
+      report.fail(at + ".target", "is not set");
+      continue;
+    }
+    const ComponentType* type = TypeRegistry::global().find(b.component);
+    if (!type) {
+      report.fail(at + ".component", "\"" + b.component + "\" is not a component type");
+      continue;
+    }
+    if (!target->getComponent(b.component))
+      report.fail(at + ".component", "\"" + target->path() + "\" has no " + b.component);
+    if (!type->operation(b.operation))
+      report.fail(at + ".operation", b.component + " has no operation \"" + b.operation + "\"");
+  }
+}
+
 }  // namespace eng

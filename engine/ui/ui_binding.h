@@ -41,6 +41,13 @@ struct FieldTraits<BindingArgument> {
   static FieldValue get(const BindingArgument& m) { return m.value; }
 };
 
+struct UiBinding;
+class CheckReport;
+// Validator check for a list of bindings: each names a target object that carries the named
+// component type, and that type has the named operation.
+void checkBindings(const std::vector<UiBinding>& bindings, const std::string& field,
+                   CheckReport& report);
+
 struct UiBinding {
   Handle<GameObject> target;
   std::string component;

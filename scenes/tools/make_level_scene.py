@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Writes scenes/level.json, the level scene every mode plays in.
+
+The level scene holds fifteen passenger routes (a stop, then an end point further down the
+road) and fifteen tanker routes (an end point), the bus fleet and the truck fleet in the vehicle
+screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
+level's panels (success with the level reward, failure, pause) with their loading screens.
+Routes are generated so that each level is a little longer than the one before; edit the
+tables below and run this script again (it rewrites the file).
+"""
+import json
+import os
+
+LEVELS = 15
+BUSES = ["bus1", "bus2", "bus3"]  # fleet order of the bus screen
+TRUCKS = ["truck1", "truck2"]     # fleet order of the truck screen
+MENU_INDEX, LEVEL_INDEX = 1, 2    # build indices
+
+
+def obj(name, active=True, tag=None, pos=None, rot=None, scale=None, comps=None, children=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    t = {}
+    if pos is not None:
+        t["position"] = pos
+    if rot is not None:
+        t["rotation"] = rot
+    if scale is not None:
+        t["scale"] = scale
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, enabled=True, **fields):
+    c = {"type": type_}
+    if not enabled:
+        c["enabled"] = False
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def rect(anchor, offset, size):
+    return comp("RectPlacement", anchorMin=[anchor[0], anchor[1], 0], anchorMax=[anchor[0], anchor[1], 0],
+                offset=[offset[0], offset[1], 0], size=[size[0], size[1], 0])
+
+
+def box(name, pos, size, color, tag=None, trigger=False, active=True, extra=None, children=None):
+    comps = [comp("BoxCollider", isTrigger=True, size=size) if trigger else comp("BoxCollider", size=size),
+             comp("Renderer", materials=[color])]
+    return obj(name, active=active, tag=tag, pos=pos, comps=comps + (extra or []), children=children)
+
+
+def marker(name, pos, color, size=(6, 0.2, 6), active=True, extra=None, children=None):
+    # A trigger volume with a flat painted marker on the road.
+    return obj(name, active=active, pos=pos,
+               comps=[comp("BoxCollider", isTrigger=True, size=[size[0], 4, size[2]]),
+                      comp("Renderer", mesh="cube", materials=[color])] + (extra or []),
+               children=children)
+
+
+def button(name, label, bindings, anchor, offset, size=(320, 90), extra=None):
+    return obj(name, comps=[rect(anchor, offset, size), comp("Image", color={"r": 0.15, "g": 0.45, "b": 0.85, "a": 1}),
+                            comp("Button", onClick=bindings)] + (extra or []),
+               children=[obj("Label", comps=[rect((0.5, 0.5), (0, 0), size), comp("Text", text=label, fontSize=34,
+                                                                                  color={"r": 1, "g": 1, "b": 1, "a": 1})])])
+
+
+def call(target, component, operation, argument=None):
+    b = {"target": target, "component": component, "operation": operation}
+    if argument is not None:
+        b["argument"] = str(argument)
+    return b
+
+
+def label(name, text, anchor, offset, size=(400, 60), font=36, extra=None, active=True):
+    return obj(name, active=active, comps=[rect(anchor, offset, size), comp("Text", text=text, fontSize=font,
+                                                                            color={"r": 1, "g": 1, "b": 1, "a": 1})] + (extra or []))
+
+
+def loading(name, scene):
+    return obj(name, active=False, comps=[rect((0.5, 0.5), (0, 0), (1920, 1080)),
+                                          comp("Image", color={"r": 0.05, "g": 0.05, "b": 0.08, "a": 1}),
+                                          comp("loading_with_scene", scene_number=scene, fillcounter=f"Canvas/{name}/percent",
+                                               slider_=f"Canvas/{name}/bar", load_scene=True)],
+               children=[label("Title", "Loading...", (0.5, 0.5), (0, 80)),
+                         obj("bar", comps=[rect((0.5, 0.5), (0, 0), (800, 30)),
+                                           comp("Image", fillAmount=0, color={"r": 0.2, "g": 0.8, "b": 0.3, "a": 1})]),
+                         label("percent", "0%", (0.5, 0.5), (0, -60))])
+
+
+def vehicle(name, truck):
+    riders = [obj(f"R{i + 1}", active=False, pos=[0, 1.2, 3 - 0.4 * i]) for i in range(LEVELS)]
+    length = 12 if truck else 11
+    body = [comp("RigidBody", mass=12000 if truck else 9000, angularDrag=0.1),
+            comp("BoxCollider", size=[2.5, 2.8 if truck else 2.6, length], center=[0, 1.6, 0]),
+            comp("CarController", axles=[4.2, -3.6] if truck else [3.8, -2.2, -3.4], halfTrack=1.05,
+                 wheelRadius=0.55 if truck else 0.5, maxEngineForce=38000 if truck else 30000,
+                 maxBrakeForce=80000 if truck else 60000, maxSpeedKmh=80 if truck else 90),
+            comp("Renderer", mesh="cube", materials=["truck body" if truck else f"{name} body"]),
+            comp("AudioSource", clip="crash", playOnAwake=False),
+            comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound=f"Vehicles/{name}",
+                 pickedObjects=[f"Vehicles/{name}/Riders/R{i + 1}" for i in range(LEVELS)]),
+            comp("Camera_Manager", player_Cameras=[None, f"Vehicles/{name}/Inside Camera"])]
+    glass = ["glass"] * (3 if name == "bus1" else 2)
+    return obj(name, active=False, tag="Player", comps=body, children=[
+        obj("Glass", tag="Glass", pos=[0, 2.2, 0], scale=[2.4, 1.0, length - 1],
+            comps=[comp("Renderer", mesh="cube", materials=glass)]),
+        obj("Inside Camera", pos=[0, 2.4, length / 2 - 1.5], comps=[comp("Camera", enabled=False)]),
+        obj("Riders", children=riders)])
+
+
+def passenger_level(k):
+    stop_z = 45 + 8 * k
+    end_z = stop_z + 50 + 6 * k
+    side = -1 if k % 2 else 1
+    base = f"Levels/L{k + 1}"
+    return obj(f"L{k + 1}", active=False, children=[
+        marker("Stop", [0, 0.1, stop_z], "stop marker",
+               extra=[comp("pick_drop_point", StandPasengers=f"{base}/Waiting", currentpoint=f"{base}/Stop",
+                           nextpoint=f"{base}/End Point", drop_=True)],
+               children=[obj("Sign", pos=[4 * side, 1.5, 0], scale=[0.3, 3, 0.3],
+                             comps=[comp("Renderer", mesh="cylinder", materials=["sign"])])]),
+        obj("Waiting", active=False, pos=[5 * side, 0.9, stop_z], scale=[0.6, 1.8, 0.6],
+            comps=[comp("Renderer", mesh="capsule", materials=["passenger"])]),
+        marker("End Point", [0, 0.1, end_z], "end marker", active=False,
+               extra=[comp("end_point", pasngerdrop=f"{base}/Dropped")]),
+        obj("Dropped", active=False, pos=[5 * side, 0.9, end_z], scale=[0.6, 1.8, 0.6],
+            comps=[comp("Renderer", mesh="capsule", materials=["passenger"])]),
+        box("Bay", [-14 * side, 0.5, stop_z - 20], [6, 3, 12], "bay marker", tag="stand", trigger=True),
+        box("Hurdle", [9 * side, 0.75, (stop_z + end_z) / 2], [2, 1.5, 2], "hurdle", tag="Hurdle"),
+    ])
+
+
+def tanker_level(k):
+    end_z = 70 + 10 * k
+    base = f"OilLevels/O{k + 1}"
+    return obj(f"O{k + 1}", active=False, children=[
+        marker("End Point", [0, 0.1, end_z], "end marker",
+               extra=[comp("end_point", pasngerdrop=f"{base}/Delivered")]),
+        obj("Delivered", active=False),
+        box("Water", [18, 0.5, end_z / 2], [10, 2, 20], "water", tag="isfailed", trigger=True),
+    ])
+
+
+def road():
+    parts = [obj("Asphalt", pos=[0, 0.01, 200], scale=[10, 0.02, 440], comps=[comp("Renderer", mesh="cube", materials=["asphalt"])])]
+    for i in range(0, 440, 12):
+        parts.append(obj(f"Stripe {i // 12}", pos=[0, 0.03, i], scale=[0.25, 0.02, 5],
+                         comps=[comp("Renderer", mesh="cube", materials=["stripe"])]))
+    for i in range(0, 400, 40):
+        for side in (-1, 1):
+            parts.append(obj(f"Building {i // 40}{'L' if side < 0 else 'R'}", pos=[side * (22 + (i % 3) * 4), 6 + (i % 5) * 2, i],
+                             scale=[10, 12 + (i % 5) * 4, 14], comps=[comp("BoxCollider", size=[1, 1, 1]),
+                                                                      comp("Renderer", mesh="cube", materials=["building"])]))
+    return obj("City", children=parts)
+
+
+def canvas():
+    rewards = [100 + 20 * k for k in range(LEVELS)]
+    bonus = [50 + 10 * k for k in range(LEVELS)]
+    top = (0.5, 1.0)
+    return obj("Canvas", comps=[comp("Canvas")], children=[
+        label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
+        label("Timer", "", top, (0, -50), (240, 60), 44,
+              extra=[comp("TimeController", timeTM="Canvas/Timer",
+                          timeToCompleteLevel=[120.0 + 5 * k for k in range(LEVELS)])]),
+        label("Coins", "", (1.0, 1.0), (-160, -50), (260, 60), extra=[comp("coinsHandler", coinText="Canvas/Coins")]),
+        obj("Parking", active=False, comps=[rect((0.5, 0.85), (0, 0), (400, 24)),
+                                            comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})]),
+        label("Thumbs up", "Parked!", (0.5, 0.75), (0, 0), active=False),
+        label("Heart", "Thank you!", (0.5, 0.7), (0, 0), active=False),
+        obj("Confetti", active=False),
+        obj("Gameplay canvas", children=[
+            button("Pause", "Pause", [call("Canvas/Pause panel", "PanelSwitch", "apply")], (1.0, 1.0), (-160, -130), (200, 70)),
+            button("Switch Camera", "Camera", [call("Canvas/Gameplay canvas/Switch Camera", "SwithCamras", "switch_Camera")],
+                   (1.0, 0.0), (-160, 220), (200, 70), extra=[comp("SwithCamras")]),
+        ]),
+        obj("Driving controls", children=[label("Hint", "W/S drive  A/D steer  Space brake", (0.5, 0.0), (0, 40), (900, 50), 28)]),
+        obj("Success panel", active=False, comps=[rect((0.5, 0.5), (0, 0), (900, 640)),
+                                                  comp("Image", color={"r": 0.1, "g": 0.3, "b": 0.1, "a": 0.9})], children=[
+            label("Title", "Level complete!", (0.5, 0.5), (0, 240), (700, 80), 54),
+            label("Earning", "", (0.5, 0.5), (0, 140)),
+            label("Time bonus", "", (0.5, 0.5), (0, 80)),
+            label("Total", "", (0.5, 0.5), (0, 20),
+                  extra=[comp("completeReward", earning="Canvas/Success panel/Earning", time="Canvas/Success panel/Time bonus",
+                              totalCoins="Canvas/Success panel/Total", earninga=rewards, timea=bonus)]),
+            button("Next", "Next", [call("Game", "GameManager", "next_level")], (0.5, 0.5), (0, -100)),
+            button("Restart", "Restart", [call("Game", "GameManager", "restart_level")], (0.5, 0.5), (-340, -220)),
+            button("Home", "Home", [call("Game", "GameManager", "home_")], (0.5, 0.5), (340, -220)),
+        ]),
+        obj("Fail panel", active=False, comps=[rect((0.5, 0.5), (0, 0), (900, 500)),
+                                               comp("Image", color={"r": 0.35, "g": 0.08, "b": 0.08, "a": 0.9})], children=[
+            label("Title", "Level failed", (0.5, 0.5), (0, 160), (700, 80), 54),
+            button("Restart", "Restart", [call("Game", "GameManager", "restart_level")], (0.5, 0.5), (-200, -80)),
+            button("Home", "Home", [call("Game", "GameManager", "home_")], (0.5, 0.5), (200, -80)),
+        ]),
+        obj("Pause panel", active=False, comps=[rect((0.5, 0.5), (0, 0), (900, 500)),
+                                                comp("Image", color={"r": 0.1, "g": 0.1, "b": 0.2, "a": 0.9}),
+                                                comp("PanelSwitch", show=["Canvas/Pause panel"], hide=["Camera rig", "Canvas/Driving controls"])],
+            children=[
+                label("Title", "Paused", (0.5, 0.5), (0, 160), (700, 80), 54),
+                button("Resume", "Resume", [call("Game", "GameManager", "resume_")], (0.5, 0.5), (-200, -80)),
+                button("Home", "Home", [call("Game", "GameManager", "home_")], (0.5, 0.5), (200, -80)),
+            ]),
+        loading("Restart loading", LEVEL_INDEX),
+        loading("Home loading", MENU_INDEX),
+        loading("Next loading", LEVEL_INDEX),
+    ])
+
+
+def opening():
+    # The tankers' first level opens with four camera shots of the depot, then hands over.
+    shots = [obj(f"Shot {i + 1}", active=(i == 0), pos=[12 - 8 * i, 6 + i, -20 + 10 * i], rot=[15, -30 + 20 * i, 0],
+                 comps=[comp("Camera")]) for i in range(4)]
+    return obj("Opening cut-scene", active=False,
+               comps=[comp("firstCutSceneManager", firstStepObjects=["Opening cut-scene/Shot 1"],
+                           secondStepObjects=["Opening cut-scene/Shot 2"], thirdStepObjects=["Opening cut-scene/Shot 3"],
+                           forthStepObjects=["Opening cut-scene/Shot 4"])],
+               children=shots + [label("Caption", "The depot", (0.5, 0.2), (0, 0))])
+
+
+def main():
+    starts = [obj(f"S{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
+    oil_starts = [obj(f"OS{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
+    gm = comp("GameManager",
+              ParkingImage="Canvas/Parking", rcc_cam="Camera rig", thumbsup_="Canvas/Thumbs up", heart_="Canvas/Heart",
+              success_panel="Canvas/Success panel", fail_panel="Canvas/Fail panel",
+              restart_loading="Canvas/Restart loading", home_loading="Canvas/Home loading",
+              rcc_canvas_="Canvas/Driving controls", pause_panel="Canvas/Pause panel", next_loading="Canvas/Next loading",
+              levels=[f"Levels/L{k + 1}" for k in range(LEVELS)], levelsOil=[f"OilLevels/O{k + 1}" for k in range(LEVELS)],
+              confetti_part="Canvas/Confetti", My_Taxi=[f"Vehicles/{b}" for b in BUSES],
+              My_Taxi_Oil=[f"Vehicles/{t}" for t in TRUCKS], truck_Single="Vehicles/Depot truck",
+              position_Taxi=[f"Starts/S{k + 1}" for k in range(LEVELS)],
+              position_Taxi_Oil=[f"Starts/OS{k + 1}" for k in range(LEVELS)],
+              levelText="Canvas/Level text", timer="Canvas/Timer", gameplayCanvas="Canvas/Gameplay canvas",
+              rccCanvas="Canvas/Driving controls", firstLevelCut="Opening cut-scene")
+    depot = vehicle("Depot truck", True)
+    depot["components"] = [c if c["type"] != "collision_manager" else
+                           comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound="Vehicles/Depot truck",
+                                pickedObjects=[f"Vehicles/Depot truck/Riders/R{i + 1}" for i in range(LEVELS)])
+                           for c in depot["components"]]
+    depot["components"] = [c if c["type"] != "Camera_Manager" else
+                           comp("Camera_Manager", player_Cameras=[None, "Vehicles/Depot truck/Inside Camera"])
+                           for c in depot["components"]]
+    scene = {
+        "description": "the level scene: fifteen passenger routes and fifteen tanker routes; written by scenes/tools/make_level_scene.py",
+        "objects": [
+            obj("Game", comps=[gm]),
+            obj("Ground", tag="Ground", pos=[0, -0.5, 150],
+                comps=[comp("BoxCollider", size=[800, 1, 800]), comp("Renderer", mesh="cube", materials=["grass"])],
+                scale=None),
+            road(),
+            obj("Sun", rot=[50, -30, 0]),
+            obj("Levels", children=[passenger_level(k) for k in range(LEVELS)]),
+            obj("OilLevels", children=[tanker_level(k) for k in range(LEVELS)]),
+            obj("Starts", children=starts + oil_starts),
+            obj("Vehicles", children=[vehicle(b, False) for b in BUSES] + [vehicle(t, True) for t in TRUCKS] + [depot]),
+            obj("Main Camera", tag="MainCamera", pos=[0, 6, -12], comps=[comp("Camera", enabled=False)]),
+            obj("Camera rig", pos=[0, 5, -12], comps=[comp("FollowCamera", target="Vehicles/bus1"),
+                                                      comp("rotate_", enabled=False, factor_=30), comp("Camera")]),
+            opening(),
+            canvas(),
+        ],
+    }
+    # The ground box is 800 m wide: scale stays one, its size is the collider's and the mesh's.
+    scene["objects"][1]["transform"]["scale"] = [800, 1, 800]
+    scene["objects"][1]["components"][0]["fields"]["size"] = [1, 1, 1]
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level.json")
+    with open(out, "w") as f:
+        f.write("// Generated by scenes/tools/make_level_scene.py: edit the script's tables and run it again.\n")
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
