@@ -8,7 +8,7 @@
 namespace eng {
 
 const char* JsonValue::describe() const {
-  switch (kind) {
+  switch (kind()) {
     case Kind::Null:
       return "null";
     case Kind::Bool:
@@ -30,7 +30,7 @@ const char* JsonValue::describe() const {
 
 const JsonValue* JsonDocument::find(const JsonValue& object, std::string_view key) const {
   for (const JsonMember& m : members(object))
-    if (m.key == key) return &values_[m.value];
+    if (m.key() == key) return &values_[m.value];
   return nullptr;
 }
 
@@ -51,17 +51,17 @@ class JsonDocumentBuilder {
 
   // `line` is where the value is written; inside an object its key's line is kept instead.
   void scalar(JsonValue v, int line) {
-    v.line = lineFor(line);
+    v.setLine(lineFor(line));
     attach(push(v));
   }
   void open(JsonValue::Kind kind, int line) {
-    JsonValue v;
-    v.kind = kind;
-    v.line = lineFor(line);
+    JsonValue v(kind);
+    v.setLine(lineFor(line));
     std::uint32_t at = push(v);
     attach(at);
-    open_.push_back(
-        {at, kind == JsonValue::Kind::Object ? memberScratch_.size() : itemScratch_.size()});
+    const bool object = kind == JsonValue::Kind::Object;
+    open_.push_back({at, object ? memberScratch_.size() : itemScratch_.size(), object});
+    inObject_ = object;
   }
   void key(std::string_view k, int line) {
     key_ = k;
@@ -70,8 +70,9 @@ class JsonDocumentBuilder {
   void close() {
     Open o = open_.back();
     open_.pop_back();
+    inObject_ = !open_.empty() && open_.back().object;
     JsonValue& v = doc_.values_[o.value];
-    if (v.kind == JsonValue::Kind::List) {
+    if (v.kind() == JsonValue::Kind::List) {
       v.first = static_cast<std::uint32_t>(doc_.items_.size());
       v.count = static_cast<std::uint32_t>(itemScratch_.size() - o.scratch);
       doc_.items_.insert(doc_.items_.end(), itemScratch_.begin() + static_cast<long>(o.scratch),
@@ -82,7 +83,7 @@ class JsonDocumentBuilder {
     // In key order (byte-wise), a repeated key keeping its last value.
     auto begin = memberScratch_.begin() + static_cast<long>(o.scratch);
     auto end = memberScratch_.end();
-    auto byKey = [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; };
+    auto byKey = [](const JsonMember& a, const JsonMember& b) { return a.key() < b.key(); };
     if (end - begin <= 16) {
       for (auto i = begin + (begin == end ? 0 : 1); i < end; ++i)
         for (auto j = i; j > begin && byKey(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
@@ -91,7 +92,7 @@ class JsonDocumentBuilder {
     }
     v.first = static_cast<std::uint32_t>(doc_.members_.size());
     for (auto i = begin; i < end; ++i)
-      if (i + 1 == end || (i + 1)->key != i->key) doc_.members_.push_back(*i);
+      if (i + 1 == end || (i + 1)->key() != i->key()) doc_.members_.push_back(*i);
     v.count = static_cast<std::uint32_t>(doc_.members_.size() - v.first);
     memberScratch_.resize(o.scratch);
   }
@@ -103,23 +104,20 @@ class JsonDocumentBuilder {
   struct Open {
     std::uint32_t value;
     size_t scratch;
+    bool object;
   };
 
-  int lineFor(int line) const {
-    return !open_.empty() && doc_.values_[open_.back().value].kind == JsonValue::Kind::Object
-               ? keyLine_
-               : line;
-  }
+  int lineFor(int line) const { return inObject_ ? keyLine_ : line; }
   std::uint32_t push(const JsonValue& v) {
     doc_.values_.push_back(v);
     return static_cast<std::uint32_t>(doc_.values_.size() - 1);
   }
   void attach(std::uint32_t value) {
-    if (open_.empty()) return;  // the root, at index 0
-    if (doc_.values_[open_.back().value].kind == JsonValue::Kind::Object)
-      memberScratch_.push_back({key_, value});
-    else
+    if (inObject_)
+      memberScratch_.push_back({key_.data(), static_cast<std::uint32_t>(key_.size()), value});
+    else if (!open_.empty())
       itemScratch_.push_back(value);
+    // else the root, at index 0
   }
 
   JsonDocument& doc_;
@@ -128,6 +126,7 @@ class JsonDocumentBuilder {
   std::vector<JsonMember> memberScratch_;
   std::string_view key_;
   int keyLine_ = 0;
+  bool inObject_ = false;  // the innermost open container is an object
 };
 
 namespace {
@@ -148,6 +147,7 @@ class FastReader {
  private:
   // Whitespace and comments.
   bool space() {
+    if (p_<end_&& * p_> ' ' && *p_ != '/') return true;  // the usual case: nothing to skip
     for (;;) {
       while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n')) {
         if (*p_ == '\n') ++line_;
@@ -185,8 +185,7 @@ class FastReader {
       case '[':
         return list();
       case '"': {
-        JsonValue v;
-        v.kind = JsonValue::Kind::Text;
+        JsonValue v(JsonValue::Kind::Text);
         std::string_view s;
         if (!string(s)) return false;
         v.chars = s.data();
@@ -264,10 +263,7 @@ class FastReader {
     if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
       return false;
     p_ += word.size();
-    JsonValue v;
-    v.kind = kind;
-    v.boolean = b;
-    out_.scalar(v, line_);
+    out_.scalar(JsonValue(kind, b), line_);
     return true;
   }
 
@@ -310,17 +306,17 @@ class FastReader {
       unsigned long long x = 0;
       for (const char* d = digits; d < q; ++d) x = x * 10 + static_cast<unsigned>(*d - '0');
       if (negative) {
-        v.kind = JsonValue::Kind::Int;
+        v.set(JsonValue::Kind::Int);
         v.integer = -static_cast<long long>(x);
       } else {
-        v.kind = JsonValue::Kind::Unsigned;
+        v.set(JsonValue::Kind::Unsigned);
         v.whole = x;
       }
     } else {
       double d = 0;
       auto r = std::from_chars(start, q, d);
       if (r.ec != std::errc() || r.ptr != q) return false;  // overflow, underflow: full parser
-      v.kind = JsonValue::Kind::Float;
+      v.set(JsonValue::Kind::Float);
       v.number = d;
     }
     p_ = q;
@@ -468,37 +464,30 @@ class SaxReader {
     return true;
   }
   bool boolean(bool b) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Bool;
-    v.boolean = b;
-    out_.scalar(v, lines_.last);
+    out_.scalar(JsonValue(JsonValue::Kind::Bool, b), lines_.last);
     return true;
   }
   bool number_integer(json::number_integer_t x) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Int;
+    JsonValue v(JsonValue::Kind::Int);
     v.integer = x;
     out_.scalar(v, lines_.last);
     return true;
   }
   bool number_unsigned(json::number_unsigned_t x) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Unsigned;
+    JsonValue v(JsonValue::Kind::Unsigned);
     v.whole = x;
     out_.scalar(v, lines_.last);
     return true;
   }
   bool number_float(json::number_float_t x, const json::string_t& /*as written*/) {
-    JsonValue v;
-    v.kind = JsonValue::Kind::Float;
+    JsonValue v(JsonValue::Kind::Float);
     v.number = x;
     out_.scalar(v, lines_.last);
     return true;
   }
   bool string(json::string_t& s) {
     std::string_view kept = out_.keep(s);
-    JsonValue v;
-    v.kind = JsonValue::Kind::Text;
+    JsonValue v(JsonValue::Kind::Text);
     v.chars = kept.data();
     v.count = static_cast<std::uint32_t>(kept.size());
     out_.scalar(v, lines_.last);

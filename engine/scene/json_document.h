@@ -23,9 +23,42 @@ namespace eng {
 
 struct JsonValue {
   enum class Kind : std::uint8_t { Null, Bool, Int, Unsigned, Float, Text, List, Object };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  int line = 0;
+
+  JsonValue() : whole(0) {}
+  JsonValue(Kind kind, bool boolean = false) : whole(0) { set(kind, boolean); }
+
+  Kind kind() const { return static_cast<Kind>(bits_ & 7u); }
+  bool boolean() const { return (bits_ & 8u) != 0; }
+  // The line of its key inside an object, of the value itself inside a list.
+  int line() const { return static_cast<int>(bits_ >> 4); }
+  void set(Kind kind, bool boolean = false) {
+    bits_ = (bits_ & ~15u) | static_cast<std::uint32_t>(kind) | (boolean ? 8u : 0u);
+  }
+  void setLine(int line) { bits_ = (bits_ & 15u) | (static_cast<std::uint32_t>(line) << 4); }
+
+  bool isNull() const { return kind() == Kind::Null; }
+  bool isBool() const { return kind() == Kind::Bool; }
+  bool isText() const { return kind() == Kind::Text; }
+  bool isList() const { return kind() == Kind::List; }
+  bool isObject() const { return kind() == Kind::Object; }
+  bool isInteger() const { return kind() == Kind::Int || kind() == Kind::Unsigned; }
+  bool isNumber() const { return isInteger() || kind() == Kind::Float; }
+  std::string_view text() const { return {chars, count}; }
+  // Any number, as a double.
+  double asDouble() const {
+    return kind() == Kind::Float ? number
+           : kind() == Kind::Int ? static_cast<double>(integer)
+                                 : static_cast<double>(whole);
+  }
+  // "a text", "an integer", ... for messages.
+  const char* describe() const;
+
+ private:
+  // Kind in bits 0-2, the boolean in bit 3, the line above (a file of at most a few MiB has far
+  // fewer than 2^28 lines): a value takes 16 bytes.
+  std::uint32_t bits_ = 0;
+
+ public:
   // List: items; Object: members; Text: bytes.
   std::uint32_t count = 0;
   union {
@@ -35,29 +68,14 @@ struct JsonValue {
     const char* chars;         // Text
     std::uint32_t first;       // List, Object: index of the first item or member
   };
-  JsonValue() : whole(0) {}
-
-  bool isNull() const { return kind == Kind::Null; }
-  bool isBool() const { return kind == Kind::Bool; }
-  bool isText() const { return kind == Kind::Text; }
-  bool isList() const { return kind == Kind::List; }
-  bool isObject() const { return kind == Kind::Object; }
-  bool isInteger() const { return kind == Kind::Int || kind == Kind::Unsigned; }
-  bool isNumber() const { return isInteger() || kind == Kind::Float; }
-  std::string_view text() const { return {chars, count}; }
-  // Any number, as a double.
-  double asDouble() const {
-    return kind == Kind::Float ? number
-           : kind == Kind::Int ? static_cast<double>(integer)
-                               : static_cast<double>(whole);
-  }
-  // "a text", "an integer", ... for messages.
-  const char* describe() const;
 };
+static_assert(sizeof(JsonValue) == 16);
 
 struct JsonMember {
-  std::string_view key;
+  const char* keyChars;
+  std::uint32_t keySize;
   std::uint32_t value;
+  std::string_view key() const { return {keyChars, keySize}; }
 };
 
 class JsonDocument {

@@ -1,11 +1,11 @@
 #include "engine/scene/scene_loader.h"
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <unordered_map>
 
 #include "engine/core/world.h"
 #include "engine/scene/json_document.h"
@@ -87,17 +87,17 @@ SceneParseResult parseOwned(std::string text, std::string file) {
     return r;
   }
   for (const JsonMember& m : doc->json.members(top)) {
-    if (m.key == "objects" || m.key == "description") continue;
-    r.error = fileError(doc->file, doc->json.value(m).line,
-                        "unknown key \"" + std::string(m.key) +
+    if (m.key() == "objects" || m.key() == "description") continue;
+    r.error = fileError(doc->file, doc->json.value(m).line(),
+                        "unknown key \"" + std::string(m.key()) +
                             "\" (a scene file has \"objects\" and an "
                             "optional \"description\")");
     return r;
   }
   const JsonValue* objects = doc->json.find(top, "objects");
   if (!objects || !objects->isList()) {
-    r.error =
-        fileError(doc->file, objects ? objects->line : 1, "\"objects\" must be a list of objects");
+    r.error = fileError(doc->file, objects ? objects->line() : 1,
+                        "\"objects\" must be a list of objects");
     return r;
   }
   r.document = std::move(doc);
@@ -192,6 +192,64 @@ struct Target {
   Component* component = nullptr;
 };
 
+// A hash table with open addressing for the loader's lookups by name: a load makes thousands of
+// them, and keeping the entries in one array keeps them cheap. Keys are views that outlive it.
+template <class Key, class Value, class Hash>
+class FlatMap {
+ public:
+  // The value under `key`, inserted as `value` when absent; `added` tells which.
+  Value& insert(const Key& key, const Value& value, bool& added) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    const size_t h = Hash()(key);
+    size_t i = h & (slots_.size() - 1);
+    while (slots_[i].used) {
+      if (slots_[i].hash == h && slots_[i].key == key) {
+        added = false;
+        return slots_[i].value;
+      }
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i] = Slot{h, true, key, value};
+    ++size_;
+    added = true;
+    return slots_[i].value;
+  }
+  const Value* find(const Key& key) const {
+    if (slots_.empty()) return nullptr;
+    const size_t h = Hash()(key);
+    for (size_t i = h & (slots_.size() - 1); slots_[i].used; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].hash == h && slots_[i].key == key) return &slots_[i].value;
+    return nullptr;
+  }
+  void reserve(size_t n) {
+    while (slots_.size() < n * 2) grow();
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    bool used = false;
+    Key key{};
+    Value value{};
+  };
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (Slot& s : old)
+      if (s.used) {
+        size_t i = s.hash & (slots_.size() - 1);
+        while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = s;
+      }
+  }
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
+struct TextHash {
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 // The first child of a parent (nullptr: one of the file's roots) with a name.
 struct ChildKey {
   const GameObject* parent;
@@ -200,7 +258,8 @@ struct ChildKey {
 };
 struct ChildKeyHash {
   size_t operator()(const ChildKey& k) const {
-    return std::hash<std::string_view>()(k.name) ^ (std::hash<const void*>()(k.parent) * 31);
+    return std::hash<std::string_view>()(k.name) ^
+           (reinterpret_cast<std::uintptr_t>(k.parent) * 0x9E3779B97F4A7C15ull);
   }
 };
 
@@ -209,7 +268,7 @@ struct ChildKeyHash {
 struct Scope {
   const SceneDocument* doc = nullptr;
   std::vector<std::pair<std::string, GameObject*>> roots;
-  std::unordered_map<std::string_view, Target> ids;  // views into the document
+  FlatMap<std::string_view, Target, TextHash> ids;  // views into the document
   struct Deferred {
     Component* component;
     const FieldInfo* field;
@@ -218,7 +277,7 @@ struct Scope {
   };
   std::vector<Deferred> deferred;
   // Paths are looked up here once every object of the file exists (filled at the first path).
-  std::unordered_map<ChildKey, GameObject*, ChildKeyHash> firstChild;
+  FlatMap<ChildKey, GameObject*, ChildKeyHash> firstChild;
   bool indexed = false;
   const JsonDocument& json() const { return doc->json; }
 };
@@ -310,18 +369,18 @@ class Builder {
   GameObject& buildObject(const JsonValue& j, GameObject* parent, Scope& scope) {
     const JsonDocument& doc = scope.json();
     if (!j.isObject())
-      fail(scope, j.line, parent ? parent->path() : "", "",
+      fail(scope, j.line(), parent ? parent->path() : "", "",
            std::string("an object is written as {\"name\": ...}, got ") + j.describe());
     if (doc.find(j, "prefab")) return instantiate(j, parent, scope);
     const JsonValue* name = doc.find(j, "name");
     if (!name || !name->isText())
-      fail(scope, name ? name->line : j.line, parent ? parent->path() : "", "name",
+      fail(scope, name ? name->line() : j.line(), parent ? parent->path() : "", "name",
            "every object needs a \"name\" text");
     for (const JsonMember& m : doc.members(j))
-      if (!allowed(m.key, kObjectKeys))
-        fail(scope, doc.value(m).line, childPath(parent, name->text()), std::string(m.key),
+      if (!allowed(m.key(), kObjectKeys))
+        fail(scope, doc.value(m).line(), childPath(parent, name->text()), std::string(m.key()),
              "unknown key (an object has " + listKeys(kObjectKeys) + ")");
-    GameObject& o = create(name->text(), parent, scope, j.line);
+    GameObject& o = create(name->text(), parent, scope, j.line());
     applyProperties(o, j, scope, false);
     if (const JsonValue* c = doc.find(j, "components")) buildComponents(o, *c, scope, false);
     if (const JsonValue* c = doc.find(j, "children")) buildChildren(o, *c, scope);
@@ -330,7 +389,7 @@ class Builder {
 
   void buildChildren(GameObject& o, const JsonValue& list, Scope& scope) {
     if (!list.isList())
-      fail(scope, list.line, o.path(), "children",
+      fail(scope, list.line(), o.path(), "children",
            std::string("expected a list, got ") + list.describe());
     for (size_t i = 0; i < list.count; ++i) buildObject(scope.json().item(list, i), &o, scope);
   }
@@ -341,29 +400,30 @@ class Builder {
     if (rename)
       if (const JsonValue* v = doc.find(j, "name")) {
         if (!v->isText())
-          fail(scope, v->line, o.path(), "name",
+          fail(scope, v->line(), o.path(), "name",
                std::string("expected a text, got ") + v->describe());
         o.setName(std::string(v->text()));
       }
     if (const JsonValue* v = doc.find(j, "tag")) {
       if (!v->isText() || v->count == 0)
-        fail(scope, v->line, o.path(), "tag",
+        fail(scope, v->line(), o.path(), "tag",
              std::string("expected a non-empty text, got ") + v->describe());
       o.setTag(std::string(v->text()));
     }
     if (const JsonValue* v = doc.find(j, "active")) {
       if (!v->isBool())
-        fail(scope, v->line, o.path(), "active",
+        fail(scope, v->line(), o.path(), "active",
              std::string("expected true or false, got ") + v->describe());
-      setActiveFlag(o, v->boolean);
+      setActiveFlag(o, v->boolean());
     }
     if (const JsonValue* v = doc.find(j, "persistent")) {
       if (!v->isBool())
-        fail(scope, v->line, o.path(), "persistent",
+        fail(scope, v->line(), o.path(), "persistent",
              std::string("expected true or false, got ") + v->describe());
-      if (v->boolean && o.parent())
-        fail(scope, v->line, o.path(), "persistent", "only a root object can survive scene loads");
-      o.setPersistent(v->boolean);
+      if (v->boolean() && o.parent())
+        fail(scope, v->line(), o.path(), "persistent",
+             "only a root object can survive scene loads");
+      o.setPersistent(v->boolean());
     }
     if (const JsonValue* v = doc.find(j, "transform")) applyTransform(o, *v, scope);
     if (const JsonValue* v = doc.find(j, "id"))
@@ -373,16 +433,16 @@ class Builder {
   void addId(const JsonValue& id, Target target, Scope& scope, const GameObject& at,
              const Label& field) {
     if (!id.isText() || id.count == 0)
-      fail(scope, id.line, at.path(), field.text(),
+      fail(scope, id.line(), at.path(), field.text(),
            std::string("expected a non-empty text, got ") + id.describe());
-    auto [it, added] = scope.ids.emplace(id.text(), target);
+    bool added = false;
+    const Target& first = scope.ids.insert(id.text(), target, added);
     if (!added) {
-      const Target& first = it->second;
       std::string owner = first.component ? first.component->typeName() + " on \"" +
                                                 first.component->gameObject().path() + "\""
                                           : "\"" + first.object->path() + "\"";
-      fail(scope, id.line, at.path(), field.text(),
-           "id \"" + std::string(it->first) + "\" is already used by " + owner);
+      fail(scope, id.line(), at.path(), field.text(),
+           "id \"" + std::string(id.text()) + "\" is already used by " + owner);
     }
   }
 
@@ -390,7 +450,7 @@ class Builder {
     const JsonDocument& doc = scope.json();
     if (!v.isList() || v.count != 3 || !doc.item(v, 0).isNumber() || !doc.item(v, 1).isNumber() ||
         !doc.item(v, 2).isNumber())
-      fail(scope, v.line, at.path(), field.text(),
+      fail(scope, v.line(), at.path(), field.text(),
            std::string("expected a vector [x, y, z] of three numbers, got ") + v.describe());
     return {static_cast<float>(doc.item(v, 0).asDouble()),
             static_cast<float>(doc.item(v, 1).asDouble()),
@@ -400,25 +460,25 @@ class Builder {
   void applyTransform(GameObject& o, const JsonValue& t, Scope& scope) {
     const JsonDocument& doc = scope.json();
     if (!t.isObject())
-      fail(scope, t.line, o.path(), "transform",
+      fail(scope, t.line(), o.path(), "transform",
            std::string("expected an object, got ") + t.describe());
     for (const JsonMember& m : doc.members(t)) {
       const JsonValue& value = doc.value(m);
-      if (m.key == "position")
+      if (m.key() == "position")
         o.setLocalPosition(readVec3(value, scope, o, Label{nullptr, "transform.position"}));
-      else if (m.key == "rotation")
+      else if (m.key() == "rotation")
         o.setLocalEulerAngles(readVec3(value, scope, o, Label{nullptr, "transform.rotation"}));
-      else if (m.key == "scale")
+      else if (m.key() == "scale")
         o.setLocalScale(readVec3(value, scope, o, Label{nullptr, "transform.scale"}));
       else
-        fail(scope, value.line, o.path(), "transform." + std::string(m.key),
+        fail(scope, value.line(), o.path(), "transform." + std::string(m.key()),
              "unknown key (a transform has position, rotation, scale)");
     }
   }
 
   void buildComponents(GameObject& o, const JsonValue& list, Scope& scope, bool merge) {
     if (!list.isList())
-      fail(scope, list.line, o.path(), "components",
+      fail(scope, list.line(), o.path(), "components",
            std::string("expected a list, got ") + list.describe());
     for (size_t i = 0; i < list.count; ++i)
       buildComponent(o, scope.json().item(list, i), scope, merge, i);
@@ -426,11 +486,10 @@ class Builder {
 
   // Registered types by name, looked up once per load.
   const ComponentType* findType(std::string_view name) {
-    auto it = types_.find(name);
-    if (it != types_.end()) return it->second;
-    const ComponentType* t = world_.registry().find(name);
-    types_.emplace(name, t);
-    return t;
+    bool added = false;
+    const ComponentType*& type = types_.insert(name, nullptr, added);
+    if (added) type = world_.registry().find(name);
+    return type;
   }
 
   // Adds a component; with `merge` (prefab overrides) the object's existing component of that
@@ -440,32 +499,32 @@ class Builder {
     const JsonDocument& doc = scope.json();
     auto slot = [position] { return "components[" + std::to_string(position) + "]"; };
     if (!c.isObject())
-      fail(scope, c.line, o.path(), slot(),
+      fail(scope, c.line(), o.path(), slot(),
            std::string("a component is written as {\"type\": ...}, got ") + c.describe());
     for (const JsonMember& m : doc.members(c))
-      if (!allowed(m.key, kComponentKeys) || (m.key == "index" && !merge))
-        fail(scope, doc.value(m).line, o.path(), slot() + "." + std::string(m.key),
+      if (!allowed(m.key(), kComponentKeys) || (m.key() == "index" && !merge))
+        fail(scope, doc.value(m).line(), o.path(), slot() + "." + std::string(m.key()),
              merge ? "unknown key (a component has type, id, enabled, fields, index)"
                    : "unknown key (a component has type, id, enabled, fields)");
     const JsonValue* typeValue = doc.find(c, "type");
     if (!typeValue || !typeValue->isText())
-      fail(scope, typeValue ? typeValue->line : c.line, o.path(), slot(),
+      fail(scope, typeValue ? typeValue->line() : c.line(), o.path(), slot(),
            "every component needs a \"type\" text");
     const std::string_view typeName = typeValue->text();
     const ComponentType* type = findType(typeName);
     if (!type)
-      fail(scope, typeValue->line, o.path(), slot(),
+      fail(scope, typeValue->line(), o.path(), slot(),
            "unknown component type \"" + std::string(typeName) + "\"");
     if (!type->instantiable())
-      fail(scope, typeValue->line, o.path(), slot(),
+      fail(scope, typeValue->line(), o.path(), slot(),
            "component type \"" + std::string(typeName) + "\" cannot be created from a scene file");
 
     Component* comp = nullptr;
     if (merge) {
       size_t index = 0;
       if (const JsonValue* v = doc.find(c, "index")) {
-        if (v->kind != JsonValue::Kind::Unsigned)
-          fail(scope, v->line, o.path(), slot() + ".index",
+        if (v->kind() != JsonValue::Kind::Unsigned)
+          fail(scope, v->line(), o.path(), slot() + ".index",
                std::string("expected a whole number >= 0, got ") + v->describe());
         index = static_cast<size_t>(v->whole);
       }
@@ -479,9 +538,9 @@ class Builder {
     if (!comp) comp = o.addComponent(*type);
     if (const JsonValue* v = doc.find(c, "enabled")) {
       if (!v->isBool())
-        fail(scope, v->line, o.path(), std::string(typeName) + ".enabled",
+        fail(scope, v->line(), o.path(), std::string(typeName) + ".enabled",
              std::string("expected true or false, got ") + v->describe());
-      comp->setEnabled(v->boolean);
+      comp->setEnabled(v->boolean());
     }
     if (const JsonValue* v = doc.find(c, "id")) {
       const Label owner{nullptr, typeName};
@@ -489,16 +548,16 @@ class Builder {
     }
     if (const JsonValue* fields = doc.find(c, "fields")) {
       if (!fields->isObject())
-        fail(scope, fields->line, o.path(), std::string(typeName),
+        fail(scope, fields->line(), o.path(), std::string(typeName),
              std::string("\"fields\" must be an object, got ") + fields->describe());
       for (const JsonMember& m : doc.members(*fields)) {
         const JsonValue& value = doc.value(m);
-        const FieldInfo* field = type->field(m.key);
+        const FieldInfo* field = type->field(m.key());
         if (!field) {
           std::string known;
           for (const FieldInfo* f : type->allFields())
             known += (known.empty() ? "" : ", ") + f->name;
-          fail(scope, value.line, o.path(), std::string(typeName) + "." + std::string(m.key),
+          fail(scope, value.line(), o.path(), std::string(typeName) + "." + std::string(m.key()),
                std::string(typeName) + " has no such field" +
                    (known.empty() ? "" : " (its fields: " + known + ")"));
         }
@@ -518,13 +577,13 @@ class Builder {
     try {
       field.set(comp, v);
     } catch (const std::exception& e) {
-      fail(scope, value.line, at.path(), label.text(), e.what());
+      fail(scope, value.line(), at.path(), label.text(), e.what());
     }
   }
 
   [[noreturn]] void wrongType(const FieldType& t, const JsonValue& v, const Scope& scope,
                               const GameObject& at, const Label& label) {
-    fail(scope, v.line, at.path(), label.text(),
+    fail(scope, v.line(), at.path(), label.text(),
          "expected " + t.describe() + ", got " + v.describe());
   }
 
@@ -532,17 +591,17 @@ class Builder {
                      const Label& label) {
     switch (t.kind) {
       case FieldType::Kind::Int:
-        if (v.kind == JsonValue::Kind::Unsigned && v.whole > LLONG_MAX)
-          fail(scope, v.line, at.path(), label.text(), "integer is out of range");
+        if (v.kind() == JsonValue::Kind::Unsigned && v.whole > LLONG_MAX)
+          fail(scope, v.line(), at.path(), label.text(), "integer is out of range");
         if (!v.isInteger()) wrongType(t, v, scope, at, label);
-        return FieldValue::ofInt(v.kind == JsonValue::Kind::Int ? v.integer
-                                                                : static_cast<long long>(v.whole));
+        return FieldValue::ofInt(
+            v.kind() == JsonValue::Kind::Int ? v.integer : static_cast<long long>(v.whole));
       case FieldType::Kind::Float:
         if (!v.isNumber()) wrongType(t, v, scope, at, label);
         return FieldValue::ofFloat(v.asDouble());
       case FieldType::Kind::Bool:
         if (!v.isBool()) wrongType(t, v, scope, at, label);
-        return FieldValue::ofBool(v.boolean);
+        return FieldValue::ofBool(v.boolean());
       case FieldType::Kind::Text:
         if (!v.isText()) wrongType(t, v, scope, at, label);
         return FieldValue::ofText(std::string(v.text()));
@@ -555,7 +614,7 @@ class Builder {
         if (t.enumInfo && !t.enumInfo->valueOf(member, ignored)) {
           std::string names;
           for (const auto& [n, x] : t.enumInfo->members) names += (names.empty() ? "" : ", ") + n;
-          fail(scope, v.line, at.path(), label.text(),
+          fail(scope, v.line(), at.path(), label.text(),
                "\"" + member + "\" is not a member of " + t.enumInfo->name + " (" + names + ")");
         }
         return FieldValue::ofText(std::move(member));
@@ -570,14 +629,14 @@ class Builder {
         Target target = lookup(v, scope, at, label);
         if (target.component) {
           if (!t.acceptsComponent(target.component))
-            fail(scope, v.line, at.path(), label.text(),
+            fail(scope, v.line(), at.path(), label.text(),
                  std::string(v.text()) + " is a " + target.component->typeName() + ", not a " +
                      t.componentTypeName());
           return FieldValue::ofComponent(target.component);
         }
         for (const auto& c : target.object->components())
           if (t.acceptsComponent(c.get())) return FieldValue::ofComponent(c.get());
-        fail(scope, v.line, at.path(), label.text(),
+        fail(scope, v.line(), at.path(), label.text(),
              "\"" + target.object->path() + "\" has no " + t.componentTypeName() + " component");
       }
       case FieldType::Kind::List: {
@@ -597,17 +656,17 @@ class Builder {
         r.members.reserve(v.count);
         for (const JsonMember& m : scope.json().members(v)) {
           const JsonValue& member = scope.json().value(m);
-          const Label memberLabel{&label, m.key};
+          const Label memberLabel{&label, m.key()};
           const StructFieldInfo* info = nullptr;
           for (const auto& sm : *t.structFields)
-            if (sm.name == m.key) info = &sm;
+            if (sm.name == m.key()) info = &sm;
           if (!info) {
             std::string names;
             for (const auto& sm : *t.structFields) names += (names.empty() ? "" : ", ") + sm.name;
-            fail(scope, member.line, at.path(), memberLabel.text(),
+            fail(scope, member.line(), at.path(), memberLabel.text(),
                  t.structName + " has no such member (its members: " + names + ")");
           }
-          r.members.emplace_back(std::string(m.key),
+          r.members.emplace_back(std::string(m.key()),
                                  toValue(*info->type, member, scope, at, memberLabel));
         }
         return r;
@@ -620,15 +679,16 @@ class Builder {
   void indexPaths(Scope& scope) {
     scope.indexed = true;
     std::vector<GameObject*> open;
+    bool added;
     for (const auto& [name, root] : scope.roots) {
-      scope.firstChild.try_emplace(ChildKey{nullptr, name}, root);
+      scope.firstChild.insert(ChildKey{nullptr, name}, root, added);
       open.push_back(root);
     }
     while (!open.empty()) {
       GameObject* o = open.back();
       open.pop_back();
       for (GameObject* ch : o->children()) {
-        scope.firstChild.try_emplace(ChildKey{o, ch->name()}, ch);
+        scope.firstChild.insert(ChildKey{o, ch->name()}, ch, added);
         if (ch->childCount()) open.push_back(ch);
       }
     }
@@ -639,8 +699,8 @@ class Builder {
     size_t index = 0;
     if (!splitSegment(segment, name, index)) return nullptr;
     if (index == 0) {
-      auto it = scope.firstChild.find(ChildKey{parent, name});
-      return it == scope.firstChild.end() ? nullptr : it->second;
+      GameObject* const* found = scope.firstChild.find(ChildKey{parent, name});
+      return found ? *found : nullptr;
     }
     if (parent) return nthChild(parent->children(), name, index);
     size_t seen = 0;
@@ -652,15 +712,15 @@ class Builder {
   // "#id" or a path of names from one of the file's roots.
   Target lookup(const JsonValue& v, Scope& scope, const GameObject& at, const Label& label) {
     if (!v.isText())
-      fail(scope, v.line, at.path(), label.text(),
+      fail(scope, v.line(), at.path(), label.text(),
            std::string("expected a reference (\"#id\", a path or null), got ") + v.describe());
     const std::string_view ref = v.text();
     if (!ref.empty() && ref[0] == '#') {
-      auto it = scope.ids.find(ref.substr(1));
-      if (it == scope.ids.end())
-        fail(scope, v.line, at.path(), label.text(),
+      const Target* found = scope.ids.find(ref.substr(1));
+      if (!found)
+        fail(scope, v.line(), at.path(), label.text(),
              "refers to " + std::string(ref) + ", but no object or component has that id");
-      return it->second;
+      return *found;
     }
     if (!scope.indexed) indexPaths(scope);
     std::string_view rest = ref;
@@ -671,7 +731,7 @@ class Builder {
       rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     } while (found && !rest.empty());
     if (!found)
-      fail(scope, v.line, at.path(), label.text(),
+      fail(scope, v.line(), at.path(), label.text(),
            "refers to \"" + std::string(ref) + "\", but no object has that path");
     return Target{found, nullptr};
   }
@@ -698,7 +758,7 @@ class Builder {
     if (objects.count != 1) {
       Scope prefabScope;
       prefabScope.doc = &doc;
-      fail(prefabScope, objects.line, "", "",
+      fail(prefabScope, objects.line(), "", "",
            "a prefab file holds exactly one root object, this one has " +
                std::to_string(objects.count));
     }
@@ -707,14 +767,14 @@ class Builder {
 
   std::string prefabFile(const JsonValue& ref, const Scope& scope, const GameObject* parent) {
     if (!ref.isText() || ref.count == 0)
-      fail(scope, ref.line, parent ? parent->path() : "", "prefab",
+      fail(scope, ref.line(), parent ? parent->path() : "", "prefab",
            std::string("expected a file name, got ") + ref.describe());
     std::filesystem::path rel(ref.text());
     bool escapes = rel.is_absolute();
     for (const auto& part : rel)
       if (part == "..") escapes = true;
     if (escapes)
-      fail(scope, ref.line, parent ? parent->path() : "", "prefab",
+      fail(scope, ref.line(), parent ? parent->path() : "", "prefab",
            "\"" + rel.string() +
                "\" must be a path inside the scene folder (relative, without \"..\")");
     std::filesystem::path base = options_.prefabRoot.empty()
@@ -728,7 +788,7 @@ class Builder {
     const JsonValue& ref = *here.find(j, "prefab");
     const std::string file = prefabFile(ref, outer, parent);
     if (prefabStack_.size() >= static_cast<size_t>(SceneLimits::kMaxPrefabDepth))
-      fail(outer, ref.line, parent ? parent->path() : "", "prefab",
+      fail(outer, ref.line(), parent ? parent->path() : "", "prefab",
            "prefabs nested deeper than " + std::to_string(SceneLimits::kMaxPrefabDepth) +
                " levels; refused");
     const SceneDocument& doc = prefabDocument(file);
@@ -742,12 +802,12 @@ class Builder {
              pn && pn->isText())
       name = pn->text();
     for (const JsonMember& m : here.members(j))
-      if (!allowed(m.key, kInstanceKeys))
-        fail(outer, here.value(m).line, childPath(parent, name), std::string(m.key),
+      if (!allowed(m.key(), kInstanceKeys))
+        fail(outer, here.value(m).line(), childPath(parent, name), std::string(m.key()),
              "unknown key (a prefab instance has " + listKeys(kInstanceKeys) + ")");
     for (const auto& open : prefabStack_)
       if (open == file)
-        fail(outer, ref.line, childPath(parent, name), "prefab",
+        fail(outer, ref.line(), childPath(parent, name), "prefab",
              "prefab \"" + std::string(ref.text()) + "\" contains itself");
 
     // The prefab's own objects and references, in its own scope.
@@ -764,7 +824,7 @@ class Builder {
     if (const JsonValue* c = here.find(j, "components")) buildComponents(root, *c, outer, true);
     if (const JsonValue* list = here.find(j, "overrides")) {
       if (!list->isList())
-        fail(outer, list->line, root.path(), "overrides",
+        fail(outer, list->line(), root.path(), "overrides",
              std::string("expected a list, got ") + list->describe());
       for (size_t i = 0; i < list->count; ++i) applyOverride(root, here.item(*list, i), outer);
     }
@@ -775,20 +835,20 @@ class Builder {
   void applyOverride(GameObject& root, const JsonValue& o, Scope& scope) {
     const JsonDocument& doc = scope.json();
     if (!o.isObject())
-      fail(scope, o.line, root.path(), "overrides",
+      fail(scope, o.line(), root.path(), "overrides",
            std::string("an override is written as {\"path\": ...}, got ") + o.describe());
     for (const JsonMember& m : doc.members(o))
-      if (!allowed(m.key, kOverrideKeys))
-        fail(scope, doc.value(m).line, root.path(), std::string(m.key),
+      if (!allowed(m.key(), kOverrideKeys))
+        fail(scope, doc.value(m).line(), root.path(), std::string(m.key()),
              "unknown key (an override has " + listKeys(kOverrideKeys) + ")");
     std::string_view rel;
-    int pathLine = o.line;
+    int pathLine = o.line();
     if (const JsonValue* p = doc.find(o, "path")) {
       if (!p->isText())
-        fail(scope, p->line, root.path(), "path",
+        fail(scope, p->line(), root.path(), "path",
              std::string("expected a text, got ") + p->describe());
       rel = p->text();
-      pathLine = p->line;
+      pathLine = p->line();
     }
     GameObject* target = descend(&root, rel);
     if (!target)
@@ -803,7 +863,7 @@ class Builder {
   const SceneLoadOptions& options_;
   std::vector<std::string> prefabStack_;
   std::map<std::string, SceneDocumentPtr> prefabs_;
-  std::unordered_map<std::string_view, const ComponentType*> types_;  // views into documents
+  FlatMap<std::string_view, const ComponentType*, TextHash> types_;  // views into documents
 };
 
 }  // namespace
