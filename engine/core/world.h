@@ -44,7 +44,7 @@ class Time {
   float deltaTime() const { return inFixedStep_ ? static_cast<float>(kFixedStep) : deltaTime_; }
   // Frame time in real seconds.
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-  double time() const { return gameTime_; }          // game seconds since start
+  double time() const { return gameTime_; }  // game seconds since start
   double realtimeSinceStartup() const { return realTime_; }
   std::uint64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
@@ -175,7 +175,8 @@ class World {
   T& ownService(std::unique_ptr<T> service) {
     T& ref = *service;
     setService<T>(service.get());
-    owned_.push_back(std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); }));
+    owned_.push_back(
+        std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); }));
     return ref;
   }
 
@@ -189,9 +190,7 @@ class World {
     Handle<Component> owner;
     const OperationInfo* op;
     FieldValue arg;
-    bool operator>(const DelayedCall& o) const {
-      return due != o.due ? due > o.due : seq > o.seq;
-    }
+    bool operator>(const DelayedCall& o) const { return due != o.due ? due > o.due : seq > o.seq; }
   };
   struct RunningSequence {
     SequenceId id;
@@ -248,6 +247,9 @@ class World {
   std::vector<GameObject*> roots_;
   std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
   std::unordered_map<std::type_index, std::vector<Component*>> typeIndex_;
+  // The typeIndex_ lists each registered type's components go into (entries of typeIndex_ are
+  // never removed, so the pointers stay valid).
+  std::unordered_map<const ComponentType*, std::vector<std::vector<Component*>*>> indexListsOfType_;
 
   std::vector<Component*> updateList_;
   size_t updateHoles_ = 0;
@@ -274,6 +276,8 @@ class World {
 };
 
 // The current world (World::current()); the form class-level game operations use.
-inline World& world() { return World::current(); }
+inline World& world() {
+  return World::current();
+}
 
 }  // namespace eng
