@@ -39,7 +39,8 @@ bool GameObject::isDescendantOf(const GameObject* ancestor) const {
 bool GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (parent == parent_) return true;
   if (parent == this || (parent && parent->isDescendantOf(this))) {
-    world_->console().error("setParent: \"" + path() + "\" cannot be moved under itself or its own descendant");
+    world_->console().error("setParent: \"" + path() +
+                            "\" cannot be moved under itself or its own descendant");
     return false;
   }
   Vec3 wp = position();
@@ -82,7 +83,9 @@ void GameObject::setLocalScale(Vec3 s) {
   ++world_->transformEpoch_;
 }
 
-static Vec3 scaleBy(Vec3 a, Vec3 s) { return {a.x * s.x, a.y * s.y, a.z * s.z}; }
+static Vec3 scaleBy(Vec3 a, Vec3 s) {
+  return {a.x * s.x, a.y * s.y, a.z * s.z};
+}
 static Vec3 unscaleBy(Vec3 a, Vec3 s) {
   auto div = [](float x, float d) { return d == 0 ? 0.0f : x / d; };
   return {div(a.x, s.x), div(a.y, s.y), div(a.z, s.z)};
@@ -98,9 +101,13 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
   return unscaleBy(localRot_.inverse() * (p - localPos_), localScale_);
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
+Vec3 GameObject::position() const {
+  return parent_ ? parent_->transformPoint(localPos_) : localPos_;
+}
 
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+Quat GameObject::rotation() const {
+  return parent_ ? parent_->rotation() * localRot_ : localRot_;
+}
 
 void GameObject::setPosition(Vec3 p) {
   setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
@@ -148,9 +155,13 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
 
 Component* GameObject::addComponent(std::string_view typeName) {
   const ComponentType* t = world_->registry().find(typeName);
-  if (!t || !t->instantiable()) return nullptr;
-  auto c = t->create();
-  c->type_ = t;
+  return t ? addComponent(*t) : nullptr;
+}
+
+Component* GameObject::addComponent(const ComponentType& type) {
+  if (!type.instantiable()) return nullptr;
+  auto c = type.create();
+  c->type_ = &type;
   return &attach(std::move(c));
 }
 

@@ -34,7 +34,9 @@ class GameObject : public Referable {
 
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
-  GameObject* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  GameObject* child(size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+  }
   size_t childCount() const { return children_.size(); }
   // The first direct child with this name.
   GameObject* findChild(std::string_view name) const;
@@ -101,6 +103,8 @@ class GameObject : public Referable {
   }
   // Adds a component of a registered type by name; nullptr when there is no such type.
   Component* addComponent(std::string_view typeName);
+  // The same for a type the caller has already looked up.
+  Component* addComponent(const ComponentType& type);
   // Adds an already constructed component (the scene loader's way).
   Component& attach(std::unique_ptr<Component> c);
 

@@ -110,7 +110,15 @@ std::vector<std::type_index> World::indexKeys(const Component& c) const {
 }
 
 void World::indexComponent(Component& c) {
-  for (const auto& k : indexKeys(c)) typeIndex_[k].push_back(&c);
+  if (!c.type_) {
+    for (const auto& k : indexKeys(c)) typeIndex_[k].push_back(&c);
+    return;
+  }
+  // A registered type's lists are looked up once (a scene load adds thousands of components).
+  auto [it, added] = indexListsOfType_.try_emplace(c.type_);
+  if (added)
+    for (const auto& k : indexKeys(c)) it->second.push_back(&typeIndex_[k]);
+  for (std::vector<Component*>* list : it->second) list->push_back(&c);
 }
 
 void World::unindexComponent(Component& c) {

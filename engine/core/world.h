@@ -252,6 +252,9 @@ class World {
   std::vector<GameObject*> roots_;
   std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
   std::unordered_map<std::type_index, std::vector<Component*>> typeIndex_;
+  // The typeIndex_ lists each registered type's components go into (entries of typeIndex_ are
+  // never removed, so the pointers stay valid).
+  std::unordered_map<const ComponentType*, std::vector<std::vector<Component*>*>> indexListsOfType_;
 
   std::vector<Component*> updateList_;
   size_t updateHoles_ = 0;

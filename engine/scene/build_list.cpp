@@ -41,6 +41,11 @@ BuildList::ReadResult BuildList::parse(std::string_view text, const std::string&
     r.error =
         SceneLoadError{fileName, lineAtOffset(text, e.byte > 0 ? e.byte - 1 : 0), "", "", e.what()};
     return r;
+  } catch (const json::exception& e) {
+    // A number too large for a double, which nlohmann reports as out of range, not as a parse
+    // error (and without a position).
+    r.error = SceneLoadError{fileName, 0, "", "", e.what()};
+    return r;
   }
   if (!top.is_object() || !top.contains("scenes") || !top["scenes"].is_array())
     return fail("", "scenes",

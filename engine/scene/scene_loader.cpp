@@ -1,25 +1,23 @@
 #include "engine/scene/scene_loader.h"
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
-#include <unordered_map>
 
 #include "engine/core/world.h"
+#include "engine/scene/json_document.h"
 #include "engine/scene/json_text.h"
 
 namespace eng {
-
-using json = nlohmann::json;
 
 class SceneDocument {
  public:
   std::string file;
   std::string text;
-  json root;
+  JsonDocument json;  // views into `text`
 };
 
 std::string SceneLoadError::text() const {
@@ -43,32 +41,9 @@ SceneLoadError fileError(const std::string& file, int line, std::string message)
   return e;
 }
 
-const char* jsonKind(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return "a boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-      return "an integer";
-    case json::value_t::number_float:
-      return "a number";
-    case json::value_t::string:
-      return "a text";
-    case json::value_t::array:
-      return "a list";
-    case json::value_t::object:
-      return "an object";
-    default:
-      return "a value";
-  }
-}
-
 // nlohmann's message without its exception tag and its own position ("parse error at line 3,
 // column 7: "), since the loader states the line in its own form.
-std::string parseMessage(const json::parse_error& e) {
-  std::string m = e.what();
+std::string parseMessage(std::string m) {
   if (size_t p = m.find("] "); p != std::string::npos) m = m.substr(p + 2);
   if (m.rfind("parse error", 0) == 0)
     if (size_t p = m.find(": "); p != std::string::npos) m = m.substr(p + 2);
@@ -84,40 +59,44 @@ SceneParseResult parseOwned(std::string text, std::string file) {
                             " bytes for a scene file; refused");
     return r;
   }
-  size_t deepAt = 0;
-  if (nestingDepth(text, SceneLimits::kMaxNesting, deepAt) > SceneLimits::kMaxNesting) {
-    r.error = fileError(file, lineAtOffset(text, deepAt),
-                        "nested deeper than " + std::to_string(SceneLimits::kMaxNesting) +
-                            " levels of brackets; refused");
-    return r;
-  }
   auto doc = std::make_shared<SceneDocument>();
-  try {
-    doc->root = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    r.error = fileError(file, lineAtOffset(text, e.byte > 0 ? e.byte - 1 : 0), parseMessage(e));
-    return r;
-  }
   doc->file = std::move(file);
   doc->text = std::move(text);
-  const json& top = doc->root;
-  if (!top.is_object()) {
+  // Our own reader takes the usual file in one pass; whatever it leaves goes through the nesting
+  // check and nlohmann's parser, which word the errors.
+  if (!doc->json.parseFast(doc->text, SceneLimits::kMaxNesting)) {
+    size_t deepAt = 0;
+    if (nestingDepth(doc->text, SceneLimits::kMaxNesting, deepAt) > SceneLimits::kMaxNesting) {
+      r.error = fileError(doc->file, lineAtOffset(doc->text, deepAt),
+                          "nested deeper than " + std::to_string(SceneLimits::kMaxNesting) +
+                              " levels of brackets; refused");
+      return r;
+    }
+    JsonDocument::ParseError e;
+    if (!doc->json.parse(doc->text, e)) {
+      r.error = fileError(doc->file, lineAtOffset(doc->text, e.byte > 0 ? e.byte - 1 : 0),
+                          parseMessage(std::move(e.message)));
+      return r;
+    }
+  }
+  const JsonValue& top = doc->json.root();
+  if (!top.isObject()) {
     r.error = fileError(
         doc->file, 1,
-        std::string("a scene file is an object {\"objects\": [...]}, got ") + jsonKind(top));
+        std::string("a scene file is an object {\"objects\": [...]}, got ") + top.describe());
     return r;
   }
-  for (const auto& [key, value] : top.items()) {
-    if (key == "objects" || key == "description") continue;
-    r.error = fileError(doc->file, lineOfPointer(doc->text, "/" + key),
-                        "unknown key \"" + key +
+  for (const JsonMember& m : doc->json.members(top)) {
+    if (m.key() == "objects" || m.key() == "description") continue;
+    r.error = fileError(doc->file, doc->json.value(m).line(),
+                        "unknown key \"" + std::string(m.key()) +
                             "\" (a scene file has \"objects\" and an "
                             "optional \"description\")");
     return r;
   }
-  auto it = top.find("objects");
-  if (it == top.end() || !it->is_array()) {
-    r.error = fileError(doc->file, it == top.end() ? 1 : lineOfPointer(doc->text, "/objects"),
+  const JsonValue* objects = doc->json.find(top, "objects");
+  if (!objects || !objects->isList()) {
+    r.error = fileError(doc->file, objects ? objects->line() : 1,
                         "\"objects\" must be a list of objects");
     return r;
   }
@@ -130,33 +109,25 @@ SceneParseResult parseOwned(std::string text, std::string file) {
 // Thrown inside the builder; caught once by buildScene.
 struct Failure {
   SceneLoadError error;
-  const SceneDocument* doc = nullptr;  // set: the line comes from `pointer` in its text
-  std::string pointer;
 };
 
-std::string escapeKey(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
+std::string childPath(const GameObject* parent, std::string_view name) {
+  return parent ? parent->path() + "/" + std::string(name) : std::string(name);
+}
+
+// The field part of an error ("Button.bindings[0].target"), put together only when one is
+// reported.
+struct Label {
+  const Label* parent = nullptr;
+  std::string_view name;  // the type's name at the root, a field's or member's name below
+  size_t index = 0;       // a list item when `name` is empty
+  std::string text() const {
+    if (!parent) return std::string(name);
+    std::string out = parent->text();
+    if (name.empty()) return out + "[" + std::to_string(index) + "]";
+    return out + "." + std::string(name);
   }
-  return out;
-}
-
-std::string join(const std::string& pointer, std::string_view key) {
-  return pointer + "/" + escapeKey(key);
-}
-std::string join(const std::string& pointer, size_t index) {
-  return pointer + "/" + std::to_string(index);
-}
-
-std::string childPath(const std::string& parentPath, const std::string& name) {
-  return parentPath.empty() ? name : parentPath + "/" + name;
-}
+};
 
 bool containsReference(const FieldType& t) {
   switch (t.kind) {
@@ -221,20 +192,94 @@ struct Target {
   Component* component = nullptr;
 };
 
+// A hash table with open addressing for the loader's lookups by name: a load makes thousands of
+// them, and keeping the entries in one array keeps them cheap. Keys are views that outlive it.
+template <class Key, class Value, class Hash>
+class FlatMap {
+ public:
+  // The value under `key`, inserted as `value` when absent; `added` tells which.
+  Value& insert(const Key& key, const Value& value, bool& added) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    const size_t h = Hash()(key);
+    size_t i = h & (slots_.size() - 1);
+    while (slots_[i].used) {
+      if (slots_[i].hash == h && slots_[i].key == key) {
+        added = false;
+        return slots_[i].value;
+      }
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i] = Slot{h, true, key, value};
+    ++size_;
+    added = true;
+    return slots_[i].value;
+  }
+  const Value* find(const Key& key) const {
+    if (slots_.empty()) return nullptr;
+    const size_t h = Hash()(key);
+    for (size_t i = h & (slots_.size() - 1); slots_[i].used; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].hash == h && slots_[i].key == key) return &slots_[i].value;
+    return nullptr;
+  }
+  void reserve(size_t n) {
+    while (slots_.size() < n * 2) grow();
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    bool used = false;
+    Key key{};
+    Value value{};
+  };
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (Slot& s : old)
+      if (s.used) {
+        size_t i = s.hash & (slots_.size() - 1);
+        while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = s;
+      }
+  }
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
+struct TextHash {
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+// The first child of a parent (nullptr: one of the file's roots) with a name.
+struct ChildKey {
+  const GameObject* parent;
+  std::string_view name;
+  bool operator==(const ChildKey& o) const { return parent == o.parent && name == o.name; }
+};
+struct ChildKeyHash {
+  size_t operator()(const ChildKey& k) const {
+    return std::hash<std::string_view>()(k.name) ^
+           (reinterpret_cast<std::uintptr_t>(k.parent) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
 // What one file's references can see: its root objects (by the names they had when that file's
 // objects were built) and its ids.
 struct Scope {
   const SceneDocument* doc = nullptr;
   std::vector<std::pair<std::string, GameObject*>> roots;
-  std::unordered_map<std::string, Target> ids;
+  FlatMap<std::string_view, Target, TextHash> ids;  // views into the document
   struct Deferred {
     Component* component;
     const FieldInfo* field;
-    const json* value;
-    std::string pointer;
+    const JsonValue* value;
     GameObject* object;
   };
   std::vector<Deferred> deferred;
+  // Paths are looked up here once every object of the file exists (filled at the first path).
+  FlatMap<ChildKey, GameObject*, ChildKeyHash> firstChild;
+  bool indexed = false;
+  const JsonDocument& json() const { return doc->json; }
 };
 
 constexpr std::string_view kObjectKeys[] = {"name",       "id",        "tag",        "active",
@@ -267,9 +312,11 @@ class Builder {
   void build(const SceneDocument& doc) {
     Scope scope;
     scope.doc = &doc;
-    const json& objects = doc.root.at("objects");
-    for (size_t i = 0; i < objects.size(); ++i) {
-      GameObject& root = buildObject(objects[i], nullptr, scope, join("/objects", i), "");
+    const JsonValue& objects = *doc.json.find(doc.json.root(), "objects");
+    roots.reserve(objects.count);
+    rootActive.reserve(objects.count);
+    for (size_t i = 0; i < objects.count; ++i) {
+      GameObject& root = buildObject(doc.json.item(objects, i), nullptr, scope);
       scope.roots.emplace_back(root.name(), &root);
     }
     resolve(scope);
@@ -280,12 +327,11 @@ class Builder {
   size_t created = 0;
 
  private:
-  [[noreturn]] void fail(const Scope& scope, std::string pointer, std::string objectPath,
-                         std::string field, std::string message) {
+  [[noreturn]] void fail(const Scope& scope, int line, std::string objectPath, std::string field,
+                         std::string message) {
     Failure f;
-    f.doc = scope.doc;
-    f.pointer = std::move(pointer);
     f.error.file = scope.doc->file;
+    f.error.line = line;
     f.error.objectPath = std::move(objectPath);
     f.error.field = std::move(field);
     f.error.message = std::move(message);
@@ -304,13 +350,12 @@ class Builder {
       }
   }
 
-  GameObject& create(const std::string& name, GameObject* parent, const Scope& scope,
-                     const std::string& pointer, const std::string& path) {
+  GameObject& create(std::string_view name, GameObject* parent, const Scope& scope, int line) {
     if (++created > SceneLimits::kMaxObjects)
-      fail(scope, pointer, path, "",
+      fail(scope, line, childPath(parent, name), "",
            "the file creates more than " + std::to_string(SceneLimits::kMaxObjects) +
                " objects (prefab instances included); refused");
-    GameObject& o = world_.createObject(name, parent);
+    GameObject& o = world_.createObject(std::string(name), parent);
     o.setSceneHandle(options_.sceneHandle);
     if (!parent) {
       // Roots start inactive so that nothing runs until the whole file is built.
@@ -321,162 +366,167 @@ class Builder {
     return o;
   }
 
-  GameObject& buildObject(const json& j, GameObject* parent, Scope& scope,
-                          const std::string& pointer, const std::string& parentPath) {
-    if (!j.is_object())
-      fail(scope, pointer, parentPath, "",
-           std::string("an object is written as {\"name\": ...}, got ") + jsonKind(j));
-    if (j.contains("prefab")) return instantiate(j, parent, scope, pointer, parentPath);
-    auto nameIt = j.find("name");
-    if (nameIt == j.end() || !nameIt->is_string())
-      fail(scope, nameIt == j.end() ? pointer : join(pointer, "name"), parentPath, "name",
+  GameObject& buildObject(const JsonValue& j, GameObject* parent, Scope& scope) {
+    const JsonDocument& doc = scope.json();
+    if (!j.isObject())
+      fail(scope, j.line(), parent ? parent->path() : "", "",
+           std::string("an object is written as {\"name\": ...}, got ") + j.describe());
+    if (doc.find(j, "prefab")) return instantiate(j, parent, scope);
+    const JsonValue* name = doc.find(j, "name");
+    if (!name || !name->isText())
+      fail(scope, name ? name->line() : j.line(), parent ? parent->path() : "", "name",
            "every object needs a \"name\" text");
-    const std::string path = childPath(parentPath, nameIt->get<std::string>());
-    for (const auto& [key, value] : j.items())
-      if (!allowed(key, kObjectKeys))
-        fail(scope, join(pointer, key), path, key,
+    for (const JsonMember& m : doc.members(j))
+      if (!allowed(m.key(), kObjectKeys))
+        fail(scope, doc.value(m).line(), childPath(parent, name->text()), std::string(m.key()),
              "unknown key (an object has " + listKeys(kObjectKeys) + ")");
-    GameObject& o = create(nameIt->get<std::string>(), parent, scope, pointer, path);
-    applyProperties(o, j, scope, pointer, false);
-    if (auto it = j.find("components"); it != j.end())
-      buildComponents(o, *it, scope, join(pointer, "components"), false);
-    if (auto it = j.find("children"); it != j.end())
-      buildChildren(o, *it, scope, join(pointer, "children"));
+    GameObject& o = create(name->text(), parent, scope, j.line());
+    applyProperties(o, j, scope, false);
+    if (const JsonValue* c = doc.find(j, "components")) buildComponents(o, *c, scope, false);
+    if (const JsonValue* c = doc.find(j, "children")) buildChildren(o, *c, scope);
     return o;
   }
 
-  void buildChildren(GameObject& o, const json& list, Scope& scope, const std::string& pointer) {
-    if (!list.is_array())
-      fail(scope, pointer, o.path(), "children",
-           std::string("expected a list, got ") + jsonKind(list));
-    const std::string path = o.path();
-    for (size_t i = 0; i < list.size(); ++i)
-      buildObject(list[i], &o, scope, join(pointer, i), path);
+  void buildChildren(GameObject& o, const JsonValue& list, Scope& scope) {
+    if (!list.isList())
+      fail(scope, list.line(), o.path(), "children",
+           std::string("expected a list, got ") + list.describe());
+    for (size_t i = 0; i < list.count; ++i) buildObject(scope.json().item(list, i), &o, scope);
   }
 
   // name (when `rename`), id, tag, active, persistent, transform.
-  void applyProperties(GameObject& o, const json& j, Scope& scope, const std::string& pointer,
-                       bool rename) {
+  void applyProperties(GameObject& o, const JsonValue& j, Scope& scope, bool rename) {
+    const JsonDocument& doc = scope.json();
     if (rename)
-      if (auto it = j.find("name"); it != j.end()) {
-        if (!it->is_string())
-          fail(scope, join(pointer, "name"), o.path(), "name",
-               std::string("expected a text, got ") + jsonKind(*it));
-        o.setName(it->get<std::string>());
+      if (const JsonValue* v = doc.find(j, "name")) {
+        if (!v->isText())
+          fail(scope, v->line(), o.path(), "name",
+               std::string("expected a text, got ") + v->describe());
+        o.setName(std::string(v->text()));
       }
-    if (auto it = j.find("tag"); it != j.end()) {
-      if (!it->is_string() || it->get_ref<const std::string&>().empty())
-        fail(scope, join(pointer, "tag"), o.path(), "tag",
-             std::string("expected a non-empty text, got ") + jsonKind(*it));
-      o.setTag(it->get<std::string>());
+    if (const JsonValue* v = doc.find(j, "tag")) {
+      if (!v->isText() || v->count == 0)
+        fail(scope, v->line(), o.path(), "tag",
+             std::string("expected a non-empty text, got ") + v->describe());
+      o.setTag(std::string(v->text()));
     }
-    if (auto it = j.find("active"); it != j.end()) {
-      if (!it->is_boolean())
-        fail(scope, join(pointer, "active"), o.path(), "active",
-             std::string("expected true or false, got ") + jsonKind(*it));
-      setActiveFlag(o, it->get<bool>());
+    if (const JsonValue* v = doc.find(j, "active")) {
+      if (!v->isBool())
+        fail(scope, v->line(), o.path(), "active",
+             std::string("expected true or false, got ") + v->describe());
+      setActiveFlag(o, v->boolean());
     }
-    if (auto it = j.find("persistent"); it != j.end()) {
-      if (!it->is_boolean())
-        fail(scope, join(pointer, "persistent"), o.path(), "persistent",
-             std::string("expected true or false, got ") + jsonKind(*it));
-      if (it->get<bool>() && o.parent())
-        fail(scope, join(pointer, "persistent"), o.path(), "persistent",
+    if (const JsonValue* v = doc.find(j, "persistent")) {
+      if (!v->isBool())
+        fail(scope, v->line(), o.path(), "persistent",
+             std::string("expected true or false, got ") + v->describe());
+      if (v->boolean() && o.parent())
+        fail(scope, v->line(), o.path(), "persistent",
              "only a root object can survive scene loads");
-      o.setPersistent(it->get<bool>());
+      o.setPersistent(v->boolean());
     }
-    if (auto it = j.find("transform"); it != j.end())
-      applyTransform(o, *it, scope, join(pointer, "transform"));
-    if (auto it = j.find("id"); it != j.end())
-      addId(*it, Target{&o, nullptr}, scope, join(pointer, "id"), o.path(), "id");
+    if (const JsonValue* v = doc.find(j, "transform")) applyTransform(o, *v, scope);
+    if (const JsonValue* v = doc.find(j, "id"))
+      addId(*v, Target{&o, nullptr}, scope, o, Label{nullptr, "id"});
   }
 
-  void addId(const json& id, Target target, Scope& scope, const std::string& pointer,
-             const std::string& path, const std::string& field) {
-    if (!id.is_string() || id.get_ref<const std::string&>().empty())
-      fail(scope, pointer, path, field,
-           std::string("expected a non-empty text, got ") + jsonKind(id));
-    auto [it, added] = scope.ids.emplace(id.get<std::string>(), target);
+  void addId(const JsonValue& id, Target target, Scope& scope, const GameObject& at,
+             const Label& field) {
+    if (!id.isText() || id.count == 0)
+      fail(scope, id.line(), at.path(), field.text(),
+           std::string("expected a non-empty text, got ") + id.describe());
+    bool added = false;
+    const Target& first = scope.ids.insert(id.text(), target, added);
     if (!added) {
-      const Target& first = it->second;
       std::string owner = first.component ? first.component->typeName() + " on \"" +
                                                 first.component->gameObject().path() + "\""
                                           : "\"" + first.object->path() + "\"";
-      fail(scope, pointer, path, field, "id \"" + it->first + "\" is already used by " + owner);
+      fail(scope, id.line(), at.path(), field.text(),
+           "id \"" + std::string(id.text()) + "\" is already used by " + owner);
     }
   }
 
-  Vec3 readVec3(const json& v, const Scope& scope, const std::string& pointer,
-                const std::string& path, const std::string& field) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number())
-      fail(scope, pointer, path, field,
-           std::string("expected a vector [x, y, z] of three numbers, got ") + jsonKind(v));
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  Vec3 readVec3(const JsonValue& v, const Scope& scope, const GameObject& at, const Label& field) {
+    const JsonDocument& doc = scope.json();
+    if (!v.isList() || v.count != 3 || !doc.item(v, 0).isNumber() || !doc.item(v, 1).isNumber() ||
+        !doc.item(v, 2).isNumber())
+      fail(scope, v.line(), at.path(), field.text(),
+           std::string("expected a vector [x, y, z] of three numbers, got ") + v.describe());
+    return {static_cast<float>(doc.item(v, 0).asDouble()),
+            static_cast<float>(doc.item(v, 1).asDouble()),
+            static_cast<float>(doc.item(v, 2).asDouble())};
   }
 
-  void applyTransform(GameObject& o, const json& t, Scope& scope, const std::string& pointer) {
-    const std::string path = o.path();
-    if (!t.is_object())
-      fail(scope, pointer, path, "transform",
-           std::string("expected an object, got ") + jsonKind(t));
-    for (const auto& [key, value] : t.items()) {
-      const std::string field = "transform." + key;
-      const std::string at = join(pointer, key);
-      if (key == "position")
-        o.setLocalPosition(readVec3(value, scope, at, path, field));
-      else if (key == "rotation")
-        o.setLocalEulerAngles(readVec3(value, scope, at, path, field));
-      else if (key == "scale")
-        o.setLocalScale(readVec3(value, scope, at, path, field));
+  void applyTransform(GameObject& o, const JsonValue& t, Scope& scope) {
+    const JsonDocument& doc = scope.json();
+    if (!t.isObject())
+      fail(scope, t.line(), o.path(), "transform",
+           std::string("expected an object, got ") + t.describe());
+    for (const JsonMember& m : doc.members(t)) {
+      const JsonValue& value = doc.value(m);
+      if (m.key() == "position")
+        o.setLocalPosition(readVec3(value, scope, o, Label{nullptr, "transform.position"}));
+      else if (m.key() == "rotation")
+        o.setLocalEulerAngles(readVec3(value, scope, o, Label{nullptr, "transform.rotation"}));
+      else if (m.key() == "scale")
+        o.setLocalScale(readVec3(value, scope, o, Label{nullptr, "transform.scale"}));
       else
-        fail(scope, at, path, field, "unknown key (a transform has position, rotation, scale)");
+        fail(scope, value.line(), o.path(), "transform." + std::string(m.key()),
+             "unknown key (a transform has position, rotation, scale)");
     }
   }
 
-  void buildComponents(GameObject& o, const json& list, Scope& scope, const std::string& pointer,
-                       bool merge) {
-    if (!list.is_array())
-      fail(scope, pointer, o.path(), "components",
-           std::string("expected a list, got ") + jsonKind(list));
-    for (size_t i = 0; i < list.size(); ++i)
-      buildComponent(o, list[i], scope, join(pointer, i), merge, i);
+  void buildComponents(GameObject& o, const JsonValue& list, Scope& scope, bool merge) {
+    if (!list.isList())
+      fail(scope, list.line(), o.path(), "components",
+           std::string("expected a list, got ") + list.describe());
+    for (size_t i = 0; i < list.count; ++i)
+      buildComponent(o, scope.json().item(list, i), scope, merge, i);
+  }
+
+  // Registered types by name, looked up once per load.
+  const ComponentType* findType(std::string_view name) {
+    bool added = false;
+    const ComponentType*& type = types_.insert(name, nullptr, added);
+    if (added) type = world_.registry().find(name);
+    return type;
   }
 
   // Adds a component; with `merge` (prefab overrides) the object's existing component of that
   // type (the `index`-th, default the first) is changed instead when there is one.
-  void buildComponent(GameObject& o, const json& c, Scope& scope, const std::string& pointer,
-                      bool merge, size_t position) {
-    const std::string path = o.path();
-    const std::string slot = "components[" + std::to_string(position) + "]";
-    if (!c.is_object())
-      fail(scope, pointer, path, slot,
-           std::string("a component is written as {\"type\": ...}, got ") + jsonKind(c));
-    for (const auto& [key, value] : c.items())
-      if (!allowed(key, kComponentKeys) || (key == "index" && !merge))
-        fail(scope, join(pointer, key), path, slot + "." + key,
+  void buildComponent(GameObject& o, const JsonValue& c, Scope& scope, bool merge,
+                      size_t position) {
+    const JsonDocument& doc = scope.json();
+    auto slot = [position] { return "components[" + std::to_string(position) + "]"; };
+    if (!c.isObject())
+      fail(scope, c.line(), o.path(), slot(),
+           std::string("a component is written as {\"type\": ...}, got ") + c.describe());
+    for (const JsonMember& m : doc.members(c))
+      if (!allowed(m.key(), kComponentKeys) || (m.key() == "index" && !merge))
+        fail(scope, doc.value(m).line(), o.path(), slot() + "." + std::string(m.key()),
              merge ? "unknown key (a component has type, id, enabled, fields, index)"
                    : "unknown key (a component has type, id, enabled, fields)");
-    auto typeIt = c.find("type");
-    if (typeIt == c.end() || !typeIt->is_string())
-      fail(scope, typeIt == c.end() ? pointer : join(pointer, "type"), path, slot,
+    const JsonValue* typeValue = doc.find(c, "type");
+    if (!typeValue || !typeValue->isText())
+      fail(scope, typeValue ? typeValue->line() : c.line(), o.path(), slot(),
            "every component needs a \"type\" text");
-    const std::string& typeName = typeIt->get_ref<const std::string&>();
-    const ComponentType* type = world_.registry().find(typeName);
+    const std::string_view typeName = typeValue->text();
+    const ComponentType* type = findType(typeName);
     if (!type)
-      fail(scope, join(pointer, "type"), path, slot, "unknown component type \"" + typeName + "\"");
+      fail(scope, typeValue->line(), o.path(), slot(),
+           "unknown component type \"" + std::string(typeName) + "\"");
     if (!type->instantiable())
-      fail(scope, join(pointer, "type"), path, slot,
-           "component type \"" + typeName + "\" cannot be created from a scene file");
+      fail(scope, typeValue->line(), o.path(), slot(),
+           "component type \"" + std::string(typeName) + "\" cannot be created from a scene file");
 
     Component* comp = nullptr;
     if (merge) {
       size_t index = 0;
-      if (auto it = c.find("index"); it != c.end()) {
-        if (!it->is_number_unsigned())
-          fail(scope, join(pointer, "index"), path, slot + ".index",
-               std::string("expected a whole number >= 0, got ") + jsonKind(*it));
-        index = it->get<size_t>();
+      if (const JsonValue* v = doc.find(c, "index")) {
+        if (v->kind() != JsonValue::Kind::Unsigned)
+          fail(scope, v->line(), o.path(), slot() + ".index",
+               std::string("expected a whole number >= 0, got ") + v->describe());
+        index = static_cast<size_t>(v->whole);
       }
       size_t seen = 0;
       for (const auto& existing : o.components())
@@ -485,178 +535,210 @@ class Builder {
           break;
         }
     }
-    if (!comp) comp = o.addComponent(typeName);
-    if (auto it = c.find("enabled"); it != c.end()) {
-      if (!it->is_boolean())
-        fail(scope, join(pointer, "enabled"), path, typeName + ".enabled",
-             std::string("expected true or false, got ") + jsonKind(*it));
-      comp->setEnabled(it->get<bool>());
+    if (!comp) comp = o.addComponent(*type);
+    if (const JsonValue* v = doc.find(c, "enabled")) {
+      if (!v->isBool())
+        fail(scope, v->line(), o.path(), std::string(typeName) + ".enabled",
+             std::string("expected true or false, got ") + v->describe());
+      comp->setEnabled(v->boolean());
     }
-    if (auto it = c.find("id"); it != c.end())
-      addId(*it, Target{&o, comp}, scope, join(pointer, "id"), path, typeName + ".id");
-    if (auto it = c.find("fields"); it != c.end()) {
-      const std::string fieldsAt = join(pointer, "fields");
-      if (!it->is_object())
-        fail(scope, fieldsAt, path, typeName,
-             std::string("\"fields\" must be an object, got ") + jsonKind(*it));
-      for (const auto& [key, value] : it->items()) {
-        const FieldInfo* field = type->field(key);
-        const std::string at = join(fieldsAt, key);
+    if (const JsonValue* v = doc.find(c, "id")) {
+      const Label owner{nullptr, typeName};
+      addId(*v, Target{&o, comp}, scope, o, Label{&owner, "id"});
+    }
+    if (const JsonValue* fields = doc.find(c, "fields")) {
+      if (!fields->isObject())
+        fail(scope, fields->line(), o.path(), std::string(typeName),
+             std::string("\"fields\" must be an object, got ") + fields->describe());
+      for (const JsonMember& m : doc.members(*fields)) {
+        const JsonValue& value = doc.value(m);
+        const FieldInfo* field = type->field(m.key());
         if (!field) {
           std::string known;
           for (const FieldInfo* f : type->allFields())
             known += (known.empty() ? "" : ", ") + f->name;
-          fail(scope, at, path, typeName + "." + key,
-               typeName + " has no such field" +
+          fail(scope, value.line(), o.path(), std::string(typeName) + "." + std::string(m.key()),
+               std::string(typeName) + " has no such field" +
                    (known.empty() ? "" : " (its fields: " + known + ")"));
         }
         if (containsReference(*field->type))
-          scope.deferred.push_back({comp, field, &value, at, &o});
+          scope.deferred.push_back({comp, field, &value, &o});
         else
-          setField(*comp, *field, value, scope, at, path);
+          setField(*comp, *field, value, scope, o);
       }
     }
   }
 
-  void setField(Component& comp, const FieldInfo& field, const json& value, Scope& scope,
-                const std::string& pointer, const std::string& path) {
-    const std::string label = comp.typeName() + "." + field.name;
-    FieldValue v = toValue(*field.type, value, scope, pointer, path, label);
+  void setField(Component& comp, const FieldInfo& field, const JsonValue& value, Scope& scope,
+                const GameObject& at) {
+    const Label type{nullptr, comp.typeName()};
+    const Label label{&type, field.name};
+    FieldValue v = toValue(*field.type, value, scope, at, label);
     try {
       field.set(comp, v);
     } catch (const std::exception& e) {
-      fail(scope, pointer, path, label, e.what());
+      fail(scope, value.line(), at.path(), label.text(), e.what());
     }
   }
 
-  [[noreturn]] void wrongType(const FieldType& t, const json& v, const Scope& scope,
-                              const std::string& pointer, const std::string& path,
-                              const std::string& label) {
-    fail(scope, pointer, path, label, "expected " + t.describe() + ", got " + jsonKind(v));
+  [[noreturn]] void wrongType(const FieldType& t, const JsonValue& v, const Scope& scope,
+                              const GameObject& at, const Label& label) {
+    fail(scope, v.line(), at.path(), label.text(),
+         "expected " + t.describe() + ", got " + v.describe());
   }
 
-  FieldValue toValue(const FieldType& t, const json& v, Scope& scope, const std::string& pointer,
-                     const std::string& path, const std::string& label) {
+  FieldValue toValue(const FieldType& t, const JsonValue& v, Scope& scope, const GameObject& at,
+                     const Label& label) {
     switch (t.kind) {
       case FieldType::Kind::Int:
-        if (v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX)
-          fail(scope, pointer, path, label, "integer is out of range");
-        if (!v.is_number_integer()) wrongType(t, v, scope, pointer, path, label);
-        return FieldValue::ofInt(v.get<long long>());
+        if (v.kind() == JsonValue::Kind::Unsigned && v.whole > LLONG_MAX)
+          fail(scope, v.line(), at.path(), label.text(), "integer is out of range");
+        if (!v.isInteger()) wrongType(t, v, scope, at, label);
+        return FieldValue::ofInt(
+            v.kind() == JsonValue::Kind::Int ? v.integer : static_cast<long long>(v.whole));
       case FieldType::Kind::Float:
-        if (!v.is_number()) wrongType(t, v, scope, pointer, path, label);
-        return FieldValue::ofFloat(v.get<double>());
+        if (!v.isNumber()) wrongType(t, v, scope, at, label);
+        return FieldValue::ofFloat(v.asDouble());
       case FieldType::Kind::Bool:
-        if (!v.is_boolean()) wrongType(t, v, scope, pointer, path, label);
-        return FieldValue::ofBool(v.get<bool>());
+        if (!v.isBool()) wrongType(t, v, scope, at, label);
+        return FieldValue::ofBool(v.boolean());
       case FieldType::Kind::Text:
-        if (!v.is_string()) wrongType(t, v, scope, pointer, path, label);
-        return FieldValue::ofText(v.get<std::string>());
+        if (!v.isText()) wrongType(t, v, scope, at, label);
+        return FieldValue::ofText(std::string(v.text()));
       case FieldType::Kind::Vec3:
-        return FieldValue::ofVec3(readVec3(v, scope, pointer, path, label));
+        return FieldValue::ofVec3(readVec3(v, scope, at, label));
       case FieldType::Kind::Enum: {
-        if (!v.is_string()) wrongType(t, v, scope, pointer, path, label);
+        if (!v.isText()) wrongType(t, v, scope, at, label);
         long long ignored;
-        const std::string& member = v.get_ref<const std::string&>();
+        std::string member(v.text());
         if (t.enumInfo && !t.enumInfo->valueOf(member, ignored)) {
           std::string names;
           for (const auto& [n, x] : t.enumInfo->members) names += (names.empty() ? "" : ", ") + n;
-          fail(scope, pointer, path, label,
+          fail(scope, v.line(), at.path(), label.text(),
                "\"" + member + "\" is not a member of " + t.enumInfo->name + " (" + names + ")");
         }
-        return FieldValue::ofText(member);
+        return FieldValue::ofText(std::move(member));
       }
       case FieldType::Kind::Object: {
-        if (v.is_null()) return FieldValue::none();
-        Target target = lookup(v, scope, pointer, path, label);
+        if (v.isNull()) return FieldValue::none();
+        Target target = lookup(v, scope, at, label);
         return FieldValue::ofObject(target.object);
       }
       case FieldType::Kind::Component: {
-        if (v.is_null()) return FieldValue::none();
-        Target target = lookup(v, scope, pointer, path, label);
-        const std::string want = t.componentTypeName();
+        if (v.isNull()) return FieldValue::none();
+        Target target = lookup(v, scope, at, label);
         if (target.component) {
           if (!t.acceptsComponent(target.component))
-            fail(
-                scope, pointer, path, label,
-                v.get<std::string>() + " is a " + target.component->typeName() + ", not a " + want);
+            fail(scope, v.line(), at.path(), label.text(),
+                 std::string(v.text()) + " is a " + target.component->typeName() + ", not a " +
+                     t.componentTypeName());
           return FieldValue::ofComponent(target.component);
         }
         for (const auto& c : target.object->components())
           if (t.acceptsComponent(c.get())) return FieldValue::ofComponent(c.get());
-        fail(scope, pointer, path, label,
-             "\"" + target.object->path() + "\" has no " + want + " component");
+        fail(scope, v.line(), at.path(), label.text(),
+             "\"" + target.object->path() + "\" has no " + t.componentTypeName() + " component");
       }
       case FieldType::Kind::List: {
-        if (!v.is_array()) wrongType(t, v, scope, pointer, path, label);
+        if (!v.isList()) wrongType(t, v, scope, at, label);
         std::vector<FieldValue> items;
-        items.reserve(v.size());
-        for (size_t i = 0; i < v.size(); ++i)
-          items.push_back(toValue(*t.element, v[i], scope, join(pointer, i), path,
-                                  label + "[" + std::to_string(i) + "]"));
+        items.reserve(v.count);
+        for (size_t i = 0; i < v.count; ++i) {
+          const Label item{&label, {}, i};
+          items.push_back(toValue(*t.element, scope.json().item(v, i), scope, at, item));
+        }
         return FieldValue::ofList(std::move(items));
       }
       case FieldType::Kind::Struct: {
-        if (!v.is_object()) wrongType(t, v, scope, pointer, path, label);
+        if (!v.isObject()) wrongType(t, v, scope, at, label);
         FieldValue r;
         r.kind = FieldValue::Kind::Struct;
-        for (const auto& [key, member] : v.items()) {
+        r.members.reserve(v.count);
+        for (const JsonMember& m : scope.json().members(v)) {
+          const JsonValue& member = scope.json().value(m);
+          const Label memberLabel{&label, m.key()};
           const StructFieldInfo* info = nullptr;
-          for (const auto& m : *t.structFields)
-            if (m.name == key) info = &m;
+          for (const auto& sm : *t.structFields)
+            if (sm.name == m.key()) info = &sm;
           if (!info) {
             std::string names;
-            for (const auto& m : *t.structFields) names += (names.empty() ? "" : ", ") + m.name;
-            fail(scope, join(pointer, key), path, label + "." + key,
+            for (const auto& sm : *t.structFields) names += (names.empty() ? "" : ", ") + sm.name;
+            fail(scope, member.line(), at.path(), memberLabel.text(),
                  t.structName + " has no such member (its members: " + names + ")");
           }
-          r.members.emplace_back(key, toValue(*info->type, member, scope, join(pointer, key), path,
-                                              label + "." + key));
+          r.members.emplace_back(std::string(m.key()),
+                                 toValue(*info->type, member, scope, at, memberLabel));
         }
         return r;
       }
     }
-    wrongType(t, v, scope, pointer, path, label);
+    wrongType(t, v, scope, at, label);
+  }
+
+  // Every object of the scope's files by (parent, name), the first of each name.
+  void indexPaths(Scope& scope) {
+    scope.indexed = true;
+    std::vector<GameObject*> open;
+    bool added;
+    for (const auto& [name, root] : scope.roots) {
+      scope.firstChild.insert(ChildKey{nullptr, name}, root, added);
+      open.push_back(root);
+    }
+    while (!open.empty()) {
+      GameObject* o = open.back();
+      open.pop_back();
+      for (GameObject* ch : o->children()) {
+        scope.firstChild.insert(ChildKey{o, ch->name()}, ch, added);
+        if (ch->childCount()) open.push_back(ch);
+      }
+    }
+  }
+
+  GameObject* step(Scope& scope, const GameObject* parent, std::string_view segment) {
+    std::string_view name;
+    size_t index = 0;
+    if (!splitSegment(segment, name, index)) return nullptr;
+    if (index == 0) {
+      GameObject* const* found = scope.firstChild.find(ChildKey{parent, name});
+      return found ? *found : nullptr;
+    }
+    if (parent) return nthChild(parent->children(), name, index);
+    size_t seen = 0;
+    for (const auto& [rootName, root] : scope.roots)
+      if (rootName == name && seen++ == index) return root;
+    return nullptr;
   }
 
   // "#id" or a path of names from one of the file's roots.
-  Target lookup(const json& v, const Scope& scope, const std::string& pointer,
-                const std::string& path, const std::string& label) {
-    if (!v.is_string())
-      fail(scope, pointer, path, label,
-           std::string("expected a reference (\"#id\", a path or null), got ") + jsonKind(v));
-    const std::string& ref = v.get_ref<const std::string&>();
+  Target lookup(const JsonValue& v, Scope& scope, const GameObject& at, const Label& label) {
+    if (!v.isText())
+      fail(scope, v.line(), at.path(), label.text(),
+           std::string("expected a reference (\"#id\", a path or null), got ") + v.describe());
+    const std::string_view ref = v.text();
     if (!ref.empty() && ref[0] == '#') {
-      auto it = scope.ids.find(ref.substr(1));
-      if (it == scope.ids.end())
-        fail(scope, pointer, path, label,
-             "refers to " + ref + ", but no object or component has that id");
-      return it->second;
+      const Target* found = scope.ids.find(ref.substr(1));
+      if (!found)
+        fail(scope, v.line(), at.path(), label.text(),
+             "refers to " + std::string(ref) + ", but no object or component has that id");
+      return *found;
     }
-    std::string_view rest(ref);
-    size_t slash = rest.find('/');
-    std::string_view first = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    std::string_view name;
-    size_t index = 0;
+    if (!scope.indexed) indexPaths(scope);
+    std::string_view rest = ref;
     GameObject* found = nullptr;
-    if (splitSegment(first, name, index)) {
-      size_t seen = 0;
-      for (const auto& [rootName, root] : scope.roots)
-        if (rootName == name && seen++ == index) {
-          found = root;
-          break;
-        }
-      if (found && !rest.empty()) found = descend(found, rest);
-    }
+    do {
+      size_t slash = rest.find('/');
+      found = step(scope, found, rest.substr(0, slash));
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    } while (found && !rest.empty());
     if (!found)
-      fail(scope, pointer, path, label, "refers to \"" + ref + "\", but no object has that path");
+      fail(scope, v.line(), at.path(), label.text(),
+           "refers to \"" + std::string(ref) + "\", but no object has that path");
     return Target{found, nullptr};
   }
 
   void resolve(Scope& scope) {
     for (const auto& d : scope.deferred)
-      setField(*d.component, *d.field, *d.value, scope, d.pointer, d.object->path());
+      setField(*d.component, *d.field, *d.value, scope, *d.object);
     scope.deferred.clear();
   }
 
@@ -672,27 +754,27 @@ class Builder {
       throw f;
     }
     const SceneDocument& doc = *prefabs_.emplace(file, r.document).first->second;
-    const size_t roots = doc.root.at("objects").size();
-    if (roots != 1) {
+    const JsonValue& objects = *doc.json.find(doc.json.root(), "objects");
+    if (objects.count != 1) {
       Scope prefabScope;
       prefabScope.doc = &doc;
-      fail(prefabScope, "/objects", "", "",
-           "a prefab file holds exactly one root object, this one has " + std::to_string(roots));
+      fail(prefabScope, objects.line(), "", "",
+           "a prefab file holds exactly one root object, this one has " +
+               std::to_string(objects.count));
     }
     return doc;
   }
 
-  std::string prefabFile(const json& ref, const Scope& scope, const std::string& pointer,
-                         const std::string& path) {
-    if (!ref.is_string() || ref.get_ref<const std::string&>().empty())
-      fail(scope, pointer, path, "prefab",
-           std::string("expected a file name, got ") + jsonKind(ref));
-    std::filesystem::path rel(ref.get<std::string>());
+  std::string prefabFile(const JsonValue& ref, const Scope& scope, const GameObject* parent) {
+    if (!ref.isText() || ref.count == 0)
+      fail(scope, ref.line(), parent ? parent->path() : "", "prefab",
+           std::string("expected a file name, got ") + ref.describe());
+    std::filesystem::path rel(ref.text());
     bool escapes = rel.is_absolute();
     for (const auto& part : rel)
       if (part == "..") escapes = true;
     if (escapes)
-      fail(scope, pointer, path, "prefab",
+      fail(scope, ref.line(), parent ? parent->path() : "", "prefab",
            "\"" + rel.string() +
                "\" must be a path inside the scene folder (relative, without \"..\")");
     std::filesystem::path base = options_.prefabRoot.empty()
@@ -701,88 +783,87 @@ class Builder {
     return (base / rel).lexically_normal().string();
   }
 
-  GameObject& instantiate(const json& j, GameObject* parent, Scope& outer,
-                          const std::string& pointer, const std::string& parentPath) {
-    const json& ref = j["prefab"];
-    const std::string file = prefabFile(ref, outer, join(pointer, "prefab"), parentPath);
+  GameObject& instantiate(const JsonValue& j, GameObject* parent, Scope& outer) {
+    const JsonDocument& here = outer.json();
+    const JsonValue& ref = *here.find(j, "prefab");
+    const std::string file = prefabFile(ref, outer, parent);
     if (prefabStack_.size() >= static_cast<size_t>(SceneLimits::kMaxPrefabDepth))
-      fail(outer, join(pointer, "prefab"), parentPath, "prefab",
+      fail(outer, ref.line(), parent ? parent->path() : "", "prefab",
            "prefabs nested deeper than " + std::to_string(SceneLimits::kMaxPrefabDepth) +
                " levels; refused");
     const SceneDocument& doc = prefabDocument(file);
     // Named in errors as it will be placed: its own name, or the prefab root's.
-    const json& prefabRoot = doc.root.at("objects")[0];
-    std::string name = "(prefab)";
-    if (auto it = j.find("name"); it != j.end() && it->is_string())
-      name = it->get<std::string>();
-    else if (prefabRoot.is_object() && prefabRoot.contains("name") &&
-             prefabRoot["name"].is_string())
-      name = prefabRoot["name"].get<std::string>();
-    const std::string sitePath = childPath(parentPath, name);
-    for (const auto& [key, value] : j.items())
-      if (!allowed(key, kInstanceKeys))
-        fail(outer, join(pointer, key), sitePath, key,
+    const JsonValue& prefabRoot = doc.json.item(*doc.json.find(doc.json.root(), "objects"), 0);
+    std::string_view name = "(prefab)";
+    if (const JsonValue* n = here.find(j, "name"); n && n->isText())
+      name = n->text();
+    else if (const JsonValue* pn =
+                 prefabRoot.isObject() ? doc.json.find(prefabRoot, "name") : nullptr;
+             pn && pn->isText())
+      name = pn->text();
+    for (const JsonMember& m : here.members(j))
+      if (!allowed(m.key(), kInstanceKeys))
+        fail(outer, here.value(m).line(), childPath(parent, name), std::string(m.key()),
              "unknown key (a prefab instance has " + listKeys(kInstanceKeys) + ")");
     for (const auto& open : prefabStack_)
       if (open == file)
-        fail(outer, join(pointer, "prefab"), sitePath, "prefab",
-             "prefab \"" + ref.get<std::string>() + "\" contains itself");
+        fail(outer, ref.line(), childPath(parent, name), "prefab",
+             "prefab \"" + std::string(ref.text()) + "\" contains itself");
 
     // The prefab's own objects and references, in its own scope.
     prefabStack_.push_back(file);
     Scope inner;
     inner.doc = &doc;
-    GameObject& root = buildObject(prefabRoot, parent, inner, "/objects/0", parentPath);
+    GameObject& root = buildObject(prefabRoot, parent, inner);
     inner.roots.emplace_back(root.name(), &root);
     resolve(inner);
     prefabStack_.pop_back();
 
     // The instance's changes, in the scope of the file that places it.
-    applyProperties(root, j, outer, pointer, true);
-    if (auto it = j.find("components"); it != j.end())
-      buildComponents(root, *it, outer, join(pointer, "components"), true);
-    if (auto it = j.find("overrides"); it != j.end()) {
-      const std::string at = join(pointer, "overrides");
-      if (!it->is_array())
-        fail(outer, at, root.path(), "overrides",
-             std::string("expected a list, got ") + jsonKind(*it));
-      for (size_t i = 0; i < it->size(); ++i) applyOverride(root, (*it)[i], outer, join(at, i));
+    applyProperties(root, j, outer, true);
+    if (const JsonValue* c = here.find(j, "components")) buildComponents(root, *c, outer, true);
+    if (const JsonValue* list = here.find(j, "overrides")) {
+      if (!list->isList())
+        fail(outer, list->line(), root.path(), "overrides",
+             std::string("expected a list, got ") + list->describe());
+      for (size_t i = 0; i < list->count; ++i) applyOverride(root, here.item(*list, i), outer);
     }
-    if (auto it = j.find("children"); it != j.end())
-      buildChildren(root, *it, outer, join(pointer, "children"));
+    if (const JsonValue* c = here.find(j, "children")) buildChildren(root, *c, outer);
     return root;
   }
 
-  void applyOverride(GameObject& root, const json& o, Scope& scope, const std::string& pointer) {
-    if (!o.is_object())
-      fail(scope, pointer, root.path(), "overrides",
-           std::string("an override is written as {\"path\": ...}, got ") + jsonKind(o));
-    for (const auto& [key, value] : o.items())
-      if (!allowed(key, kOverrideKeys))
-        fail(scope, join(pointer, key), root.path(), key,
+  void applyOverride(GameObject& root, const JsonValue& o, Scope& scope) {
+    const JsonDocument& doc = scope.json();
+    if (!o.isObject())
+      fail(scope, o.line(), root.path(), "overrides",
+           std::string("an override is written as {\"path\": ...}, got ") + o.describe());
+    for (const JsonMember& m : doc.members(o))
+      if (!allowed(m.key(), kOverrideKeys))
+        fail(scope, doc.value(m).line(), root.path(), std::string(m.key()),
              "unknown key (an override has " + listKeys(kOverrideKeys) + ")");
-    std::string rel;
-    if (auto it = o.find("path"); it != o.end()) {
-      if (!it->is_string())
-        fail(scope, join(pointer, "path"), root.path(), "path",
-             std::string("expected a text, got ") + jsonKind(*it));
-      rel = it->get<std::string>();
+    std::string_view rel;
+    int pathLine = o.line();
+    if (const JsonValue* p = doc.find(o, "path")) {
+      if (!p->isText())
+        fail(scope, p->line(), root.path(), "path",
+             std::string("expected a text, got ") + p->describe());
+      rel = p->text();
+      pathLine = p->line();
     }
     GameObject* target = descend(&root, rel);
     if (!target)
-      fail(scope, join(pointer, "path"), root.path(), "path",
-           "the prefab instance has no object \"" + rel + "\"");
-    applyProperties(*target, o, scope, pointer, true);
-    if (auto it = o.find("components"); it != o.end())
-      buildComponents(*target, *it, scope, join(pointer, "components"), true);
-    if (auto it = o.find("children"); it != o.end())
-      buildChildren(*target, *it, scope, join(pointer, "children"));
+      fail(scope, pathLine, root.path(), "path",
+           "the prefab instance has no object \"" + std::string(rel) + "\"");
+    applyProperties(*target, o, scope, true);
+    if (const JsonValue* c = doc.find(o, "components")) buildComponents(*target, *c, scope, true);
+    if (const JsonValue* c = doc.find(o, "children")) buildChildren(*target, *c, scope);
   }
 
   World& world_;
   const SceneLoadOptions& options_;
   std::vector<std::string> prefabStack_;
   std::map<std::string, SceneDocumentPtr> prefabs_;
+  FlatMap<std::string_view, const ComponentType*, TextHash> types_;  // views into documents
 };
 
 }  // namespace
@@ -823,7 +904,6 @@ SceneLoadResult buildScene(World& world, const SceneDocument& document,
   try {
     b.build(document);
   } catch (Failure& f) {
-    if (f.doc) f.error.line = lineOfPointer(f.doc->text, f.pointer);
     result.error = std::move(f.error);
   } catch (const std::exception& e) {
     result.error = fileError(document.file, 0, std::string("cannot be loaded: ") + e.what());

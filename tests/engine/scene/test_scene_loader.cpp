@@ -287,6 +287,20 @@ TEST(SceneLoader, EachBrokenFileFailsWithOneMessageAndLeavesNothing) {
        "case.json:2: Wheel: path: ", "the prefab instance has no object \"Hub\""},
       {"too deep", "{\"objects\": " + std::string(200, '[') + std::string(200, ']') + "}",
        "case.json:1: ", "nested deeper than 128 levels of brackets; refused"},
+      // Files the loader's own reader leaves to nlohmann's parser, for its message or its lines.
+      {"number too large", "{\"objects\": [],\n \"description\": 1e999}",
+       "case.json:2: ", "number overflow parsing '1e999'"},
+      {"ill-formed UTF-8", "{\"objects\": [\n {\"name\": \"\xC3\x28\"}]}",
+       "case.json:2: ", "ill-formed UTF-8 byte"},
+      {"unfinished comment", "{\"objects\": []}\n/* end",
+       "case.json:2: ", "invalid comment; missing closing '*/'"},
+      {"line after an escaped code point",
+       "{\"objects\": [\n {\"name\": \"Caf\\u00e9\"},\n {\"name\": \"B\", \"colour\": 1}]}",
+       "case.json:3: B: colour: ", "unknown key"},
+      {"line after a huge number and CRLF line ends",
+       "{\"description\": 123456789012345678901,\r\n \"objects\": [\r\n {\"name\": \"B\",\r\n"
+       " /* a\r\n b */ \"colour\": 1}]}",
+       "case.json:5: B: colour: ", "unknown key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,6 +316,27 @@ TEST(SceneLoader, EachBrokenFileFailsWithOneMessageAndLeavesNothing) {
     EXPECT_EQ(w.objectCount(), 1u) << text;
     EXPECT_TRUE(test::Recorder::log().empty());
     EXPECT_TRUE(r.roots.empty());
+  }
+}
+
+TEST(SceneLoader, TextsReadTheSameWhicheverReaderTakesTheFile) {
+  // The loader's own reader takes the first form; escaped code points, a byte order mark and
+  // whole numbers past 18 digits go through nlohmann's parser.
+  const std::string expected = "Caf\xC3\xA9 \"A\"\t1/2";
+  const std::vector<std::string> texts = {
+      "{\"objects\": [{\"name\": \"Caf\xC3\xA9 \\\"A\\\"\\t1\\/2\"}]} // end",
+      "{\"objects\": [{\"name\": \"Caf\\u00e9 \\\"A\\\"\\t1\\/2\"}]}",
+      "\xEF\xBB\xBF{\"objects\": [{\"name\": \"Caf\xC3\xA9 \\\"A\\\"\\t1/2\"}]}",
+      "{\"description\": 12345678901234567890123,\n\"objects\": [{\"name\": \"Caf\xC3\xA9 "
+      "\\\"A\\\"\\t1/2\"}]}",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    eng::World w;
+    auto r = eng::loadSceneText(w, text, "case.json");
+    ASSERT_TRUE(r.ok()) << r.error->text();
+    ASSERT_EQ(r.roots.size(), 1u);
+    EXPECT_EQ(r.roots[0]->name(), expected);
   }
 }
 

@@ -214,6 +214,12 @@ TEST(SceneManager, AnUnloadThatDestroysAnotherDoomedObjectIsSafe) {
   EXPECT_EQ(rootNames(w), std::vector<std::string>{"Level two"});
 }
 
+TEST(SceneManager, ABuildListWithANumberTooLargeIsAnErrorNotAnException) {
+  auto r = eng::BuildList::parse("{\"scenes\": [{\"index\": 1e999}]}", "build_list.json");
+  ASSERT_TRUE(r.error);
+  EXPECT_THAT(r.error->text(), testing::HasSubstr("number overflow"));
+}
+
 TEST(SceneManager, AMissingBuildListIsOneConsoleLine) {
   eng::World w;
   eng::SceneManager m(w, kFixtures + "/prefabs");
