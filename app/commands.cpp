@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/play_command.h"
 #include "app/scene_tools.h"
 #include "engine/core/world.h"
 
@@ -13,10 +14,12 @@ namespace app {
 int runHeadless(const CommonOptions& common, const RunOptions& run) {
   eng::World world;
   world.console().setEcho(run.echo);
-  long long frames = run.frames >= 0 ? run.frames
-                                     : static_cast<long long>(std::ceil(run.seconds / common.timestep));
+  long long frames = run.frames >= 0
+                         ? run.frames
+                         : static_cast<long long>(std::ceil(run.seconds / common.timestep));
   // No scenes exist yet: run the engine's frame loop on an empty world so the build is exercised.
-  std::printf("cityhaul: no game scenes are built yet; running the headless engine on an empty world\n");
+  std::printf(
+      "cityhaul: no game scenes are built yet; running the headless engine on an empty world\n");
   for (long long i = 0; i < frames; ++i) world.tick(common.timestep);
   std::printf("cityhaul: ran %lld frames (%.2f s of game time)\n", frames, world.time().time());
   return 0;
@@ -40,8 +43,17 @@ int main(int argc, char** argv) {
   runCmd->add_option("--frames", run.frames, "Frames to run (overrides --seconds)");
   runCmd->add_flag("--echo", run.echo, "Print the console as it goes");
 
+  PlayOptions play;
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
   addCommon(*playCmd, common);
+  playCmd->add_option("--scenes", play.sceneRoot, "Scene folder (holds build_list.json)");
+  playCmd->add_option("--scene", play.sceneFile, "Scene file to open instead of build index 0");
+  playCmd->add_option("--frames", play.frames, "Stop after this many frames");
+  playCmd->add_option("--screenshot", play.screenshot, "Write a PNG of the last frame");
+  playCmd->add_option("--width", play.width, "Window width")->check(CLI::PositiveNumber);
+  playCmd->add_option("--height", play.height, "Window height")->check(CLI::PositiveNumber);
+  playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's refresh");
+  playCmd->add_flag("--echo", play.echo, "Print the console as it goes");
 
   std::string sceneRoot = defaultSceneRoot(), treeScene;
   auto* validateCmd =
@@ -59,10 +71,7 @@ int main(int argc, char** argv) {
   if (*runCmd) return runHeadless(common, run);
   if (*validateCmd) return validateScenes(sceneRoot, std::cout);
   if (*treeCmd) return printSceneTree(sceneRoot, treeScene, std::cout);
-  if (*playCmd) {
-    std::fprintf(stderr, "cityhaul: the windowed player is not built yet; try `cityhaul run`\n");
-    return 2;
-  }
+  if (*playCmd) return runWindowed(common, play);
   return 1;
 }
 
