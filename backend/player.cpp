@@ -123,6 +123,7 @@ int Player::run() {
   Uint64 last = SDL_GetPerformanceCounter();
   auto* app = world_.service<eng::Application>();
   auto* facts = world_.service<eng::DeviceFacts>();
+  gl_->lastFrame = {};
   while (options_.frames < 0 || framesRun_ < options_.frames) {
     pollEvents();
     if (closed_) break;
@@ -139,7 +140,8 @@ int Player::run() {
     dt = std::clamp(dt, 1e-4, options_.maxFrameSeconds);
     world_.tick(dt);
     ++framesRun_;
-    const bool lastFrame = options_.frames >= 0 && framesRun_ >= options_.frames;
+    const bool quitting = app && app->quitRequested();
+    const bool lastFrame = quitting || (options_.frames >= 0 && framesRun_ >= options_.frames);
     if (lastFrame && !options_.screenshot.empty()) {
       int w = 0, h = 0;
       screenSize(w, h);
@@ -147,11 +149,11 @@ int Player::run() {
       gl_->lastFrame = readFramebuffer(w, h);
     }
     SDL_GL_SwapWindow(sdlWindow(window_));
-    if (app && app->quitRequested()) break;
+    if (quitting) break;
   }
   if (!options_.screenshot.empty()) {
     if (gl_->lastFrame.pixels.empty()) {
-      // The loop ended early (closed, quit): the picture is of the frame shown last.
+      // The window was closed: the picture is of the frame shown last.
       int w = 0, h = 0;
       screenSize(w, h);
       glReadBuffer(GL_FRONT);

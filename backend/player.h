@@ -55,6 +55,11 @@ class Player {
   int run();
 
   long long framesRun() const { return framesRun_; }
+  // Changes the frame count run() stops at (counted from the first frame; -1: no limit), so a
+  // caller can run some frames, act, and run on.
+  void setFrameLimit(long long frames) { options_.frames = frames; }
+  // The UI as the last frame laid it out.
+  const UiLayout& layout() const { return layout_; }
 
  private:
   struct Gl;
