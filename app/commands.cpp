@@ -2,33 +2,107 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 
 #include "app/play_command.h"
+#include "app/playtest/runner.h"
+#include "app/program.h"
 #include "app/scene_tools.h"
 #include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/platform/data_folder.h"
+#include "packages/mobileads/network_config.h"
 
 namespace app {
 
-int runHeadless(const CommonOptions& common, const RunOptions& run) {
-  eng::World world;
-  world.console().setEcho(run.echo);
-  long long frames = run.frames >= 0
-                         ? run.frames
-                         : static_cast<long long>(std::ceil(run.seconds / common.timestep));
-  // No scenes exist yet: run the engine's frame loop on an empty world so the build is exercised.
-  std::printf(
-      "cityhaul: no game scenes are built yet; running the headless engine on an empty world\n");
-  for (long long i = 0; i < frames; ++i) world.tick(common.timestep);
-  std::printf("cityhaul: ran %lld frames (%.2f s of game time)\n", frames, world.time().time());
+namespace {
+
+ProgramOptions programOptions(const CommonOptions& common, const std::string& dataDir, bool echo) {
+  ProgramOptions o;
+  o.dataDir = dataDir;
+  o.sceneRoot = common.sceneRoot;
+  o.seed = common.seed;
+  o.timestep = common.timestep;
+  o.echo = echo;
+  o.adsNetwork = common.adsNetwork;
+  return o;
+}
+
+void addCommon(CLI::App& cmd, CommonOptions& o) {
+  cmd.add_option("--data-dir", o.dataDir, "Folder for the preference store, logs and analytics");
+  cmd.add_option("--seed", o.seed, "Seed of every random choice");
+  cmd.add_option("--scenes", o.sceneRoot, "Scene folder (holds build_list.json)");
+  cmd.add_option("--timestep", o.timestep, "Frame length in seconds (default 1/60)")
+      ->check(CLI::PositiveNumber);
+  cmd.add_option("--ads-network", o.adsNetwork,
+                 "Simulated ad network: JSON, or items like latency=0.2,*high*=no")
+      ->check([](const std::string& v) -> std::string {
+        try {
+          mobileads::NetworkConfig c;
+          mobileads::applyNetworkOption(c, v);
+          return "";
+        } catch (const std::exception& e) {
+          return e.what();
+        }
+      });
+}
+
+}  // namespace
+
+int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream& out,
+                std::ostream& err) {
+  std::string error;
+  const std::string dataDir = eng::resolveDataFolder(common.dataDir, &error);
+  if (dataDir.empty()) {
+    err << "cityhaul run: no data folder: " << error << '\n';
+    return 1;
+  }
+  Program program(programOptions(common, dataDir, run.echo));
+  program.start();
+  try {
+    program.boot();
+  } catch (const std::exception& e) {
+    err << "cityhaul run: cannot boot: " << e.what() << '\n';
+    return 1;
+  }
+  const long long frames =
+      run.frames >= 0 ? run.frames
+                      : static_cast<long long>(std::ceil(run.seconds / common.timestep - 1e-9));
+  for (long long i = 0; i < frames; ++i) program.frame();
+  const eng::Time& t = program.world().time();
+  out << "cityhaul: ran " << frames
+      << " frames: " << eng::formatFloat(static_cast<float>(t.realtimeSinceStartup()))
+      << " s of real time, " << eng::formatFloat(static_cast<float>(t.time()))
+      << " s of game time\n";
   return 0;
 }
 
-static void addCommon(CLI::App& cmd, CommonOptions& o) {
-  cmd.add_option("--data-dir", o.dataDir, "Folder for the preference store, logs and analytics");
-  cmd.add_option("--seed", o.seed, "Seed of every random choice");
-  cmd.add_option("--timestep", o.timestep, "Frame length in seconds")->check(CLI::PositiveNumber);
+int runTests(const CommonOptions& common, const TestOptions& test, std::ostream& out) {
+  if (test.listCommands) {
+    printCommands(out);
+    return 0;
+  }
+  std::string dataDir;  // empty: a fresh folder per script
+  if (!common.dataDir.empty()) {
+    std::string error;
+    dataDir = eng::resolveDataFolder(common.dataDir, &error);
+    if (dataDir.empty()) {
+      out << "cityhaul test: no data folder: " << error << '\n';
+      return 2;
+    }
+  }
+  playtest::RunnerOptions o;
+  o.program = programOptions(common, dataDir, test.echo);
+  playtest::Runner runner(o, out);
+  return runner.runAll(test.paths);
+}
+
+void printCommands(std::ostream& out) {
+  for (const auto* c : playtest::CommandRegistry::global().all()) {
+    std::string head = c->name + (c->usage.empty() ? "" : " " + c->usage);
+    out << head;
+    out << std::string(head.size() < 40 ? 40 - head.size() : 2, ' ') << c->summary << '\n';
+  }
 }
 
 int main(int argc, char** argv) {
@@ -36,24 +110,34 @@ int main(int argc, char** argv) {
   cli.require_subcommand(1);
   CommonOptions common;
   RunOptions run;
+  TestOptions test;
+
+  auto* testCmd = cli.add_subcommand("test", "Run play-test scripts headless");
+  addCommon(*testCmd, common);
+  testCmd->add_option("scripts", test.paths, "Scripts (.play) and folders of scripts");
+  testCmd->add_flag("--echo", test.echo, "Print each script's console as it goes");
+  testCmd->add_flag("--commands", test.listCommands, "List the script commands and exit");
 
   auto* runCmd = cli.add_subcommand("run", "Run the game headless from build index 0");
   addCommon(*runCmd, common);
-  runCmd->add_option("--seconds", run.seconds, "Real seconds to run");
-  runCmd->add_option("--frames", run.frames, "Frames to run (overrides --seconds)");
+  runCmd->add_option("--seconds", run.seconds, "Real seconds to run (default 10)")
+      ->check(CLI::NonNegativeNumber);
+  runCmd->add_option("--frames", run.frames, "Frames to run (overrides --seconds)")
+      ->check(CLI::NonNegativeNumber);
   runCmd->add_flag("--echo", run.echo, "Print the console as it goes");
 
   PlayOptions play;
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
   addCommon(*playCmd, common);
-  playCmd->add_option("--scenes", play.sceneRoot, "Scene folder (holds build_list.json)");
   playCmd->add_option("--scene", play.sceneFile, "Scene file to open instead of build index 0");
-  playCmd->add_option("--frames", play.frames, "Stop after this many frames");
+  playCmd->add_option("--frames", play.frames, "Stop after this many frames")
+      ->check(CLI::NonNegativeNumber);
   playCmd->add_option("--screenshot", play.screenshot, "Write a PNG of the last frame");
   playCmd->add_option("--width", play.width, "Window width")->check(CLI::PositiveNumber);
   playCmd->add_option("--height", play.height, "Window height")->check(CLI::PositiveNumber);
   playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's refresh");
   playCmd->add_flag("--echo", play.echo, "Print the console as it goes");
+  // validate and tree read scenes only: they take the scene folder and nothing else.
 
   std::string sceneRoot = defaultSceneRoot(), treeScene;
   auto* validateCmd =
@@ -68,10 +152,17 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
-  if (*runCmd) return runHeadless(common, run);
+  if (*testCmd) {
+    if (test.paths.empty() && !test.listCommands) {
+      std::cerr << "cityhaul test: name at least one script or folder\n" << testCmd->help();
+      return 2;
+    }
+    return runTests(common, test, std::cout);
+  }
+  if (*runCmd) return runHeadless(common, run, std::cout, std::cerr);
   if (*validateCmd) return validateScenes(sceneRoot, std::cout);
   if (*treeCmd) return printSceneTree(sceneRoot, treeScene, std::cout);
-  if (*playCmd) return runWindowed(common, play);
+  if (*playCmd) return runWindowed(common, play, std::cerr);
   return 1;
 }
 

@@ -1,6 +1,8 @@
 // The subcommands of `cityhaul`. Each returns the process exit code.
 #pragma once
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,9 +10,11 @@ namespace app {
 
 // Options every subcommand takes.
 struct CommonOptions {
-  std::string dataDir;          // empty: $XDG_DATA_HOME/cityhaul (or ~/.local/share/cityhaul)
-  unsigned long long seed = 0;  // every random choice
-  double timestep = 1.0 / 60.0; // frame length in seconds (headless)
+  std::string dataDir;     // empty: $XDG_DATA_HOME/cityhaul (`test`: a fresh folder per script)
+  std::string sceneRoot;   // the folder of the build list; empty: the repository's scenes/
+  std::uint64_t seed = 0;  // every random choice
+  double timestep = 1.0 / 60.0;  // frame length in seconds (headless)
+  std::string adsNetwork;        // the simulated ad network (docs/ads-network.md)
 };
 
 struct RunOptions {
@@ -19,7 +23,19 @@ struct RunOptions {
   bool echo = false;
 };
 
-int runHeadless(const CommonOptions& common, const RunOptions& run);
+struct TestOptions {
+  std::vector<std::string> paths;  // scripts and folders of scripts
+  bool echo = false;               // print each script's console as it goes
+  bool listCommands = false;
+};
+
+// `cityhaul run`: the game headless from build index 0.
+int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream& out,
+                std::ostream& err);
+// `cityhaul test`: play-test scripts.
+int runTests(const CommonOptions& common, const TestOptions& test, std::ostream& out);
+// The command table as `cityhaul test --commands` prints it.
+void printCommands(std::ostream& out);
 
 // Parses the command line and runs the chosen subcommand.
 int main(int argc, char** argv);

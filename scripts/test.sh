@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and component tests, the
-# play-test scripts, the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, and the
+# play-test scripts, the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, the
+# threaded ads tests (the SDK's thread against the main thread) under ThreadSanitizer, and the
 # scene loader's fuzz target for CITYHAUL_FUZZ_SECONDS (default 60) when clang is there.
 # Set CITYHAUL_QUICK=1 to skip the sanitizer builds and the fuzz run.
 set -euo pipefail
@@ -14,6 +15,11 @@ ctest --preset default -j "$jobs"
 if [ "${CITYHAUL_QUICK:-0}" != 1 ]; then
   scripts/build.sh asan
   ctest --preset asan -j "$jobs"
+
+  # Only the race tests and the ad manager's tests: they are what meets another thread.
+  scripts/build.sh tsan
+  ctest --preset tsan -j "$jobs" \
+    -R "Race|AdmobFixture|RewardedFixture|BannerFamily|MemoryCheck|NextTierList|random_Ads"
 
   # The scene loader's fuzz target, for a bounded time, where clang can build libFuzzer targets.
   probe=$(mktemp -d)

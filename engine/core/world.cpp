@@ -41,11 +41,14 @@ World& World::current() {
   return *g_current;
 }
 
-bool World::hasCurrent() { return g_current != nullptr; }
+bool World::hasCurrent() {
+  return g_current != nullptr;
+}
 
 void World::setTimeScale(float scale) {
   if (!std::isfinite(scale) || scale < 0) {
-    console_.error("timeScale: " + formatFloat(scale) + " is not a time scale (needs a finite number >= 0)");
+    console_.error("timeScale: " + formatFloat(scale) +
+                   " is not a time scale (needs a finite number >= 0)");
     return;
   }
   time_.timeScale_ = scale;
@@ -81,7 +84,9 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
   return o;
 }
 
-void World::indexTag(GameObject& o) { tagIndex_[o.tag_].push_back(&o); }
+void World::indexTag(GameObject& o) {
+  tagIndex_[o.tag_].push_back(&o);
+}
 
 void World::unindexTag(GameObject& o) {
   auto it = tagIndex_.find(o.tag_);
@@ -213,7 +218,9 @@ void World::destroyComponentNow(Component& c) {
   if (it != o.components_.end()) o.components_.erase(it);
 }
 
-void World::destroyNow(GameObject& o) { destroyBatch({&o}); }
+void World::destroyNow(GameObject& o) {
+  destroyBatch({&o});
+}
 
 void World::destroyBatch(const std::vector<GameObject*>& targets) {
   std::vector<Handle<GameObject>> roots(targets.begin(), targets.end());
@@ -253,10 +260,8 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     }
     x->markDead();
   }
-  for (auto& [t, list] : typeIndex_)
-    std::erase_if(list, [](Component* c) { return !c->alive(); });
-  for (auto& [t, list] : tagIndex_)
-    std::erase_if(list, [](GameObject* g) { return !g->alive(); });
+  for (auto& [t, list] : typeIndex_) std::erase_if(list, [](Component* c) { return !c->alive(); });
+  for (auto& [t, list] : tagIndex_) std::erase_if(list, [](GameObject* g) { return !g->alive(); });
   // Callbacks above may have queued a deferred destroy of something that dies here.
   std::erase_if(destroyQueue_, [](GameObject* g) { return !g->alive(); });
   std::erase_if(destroyComponentQueue_, [](Component* c) { return !c->alive(); });
@@ -293,7 +298,27 @@ void World::propagateActive(GameObject& o, bool active) {
   }
 }
 
+void World::activateTogether(const std::vector<GameObject*>& objects) {
+  std::vector<Handle<GameObject>> targets(objects.begin(), objects.end());
+  const bool outer = !deferActivation_;
+  deferActivation_ = true;
+  for (auto& h : targets)
+    if (GameObject* o = h.get()) o->setActive(true);
+  if (!outer) return;
+  deferActivation_ = false;
+  auto pending = std::move(deferredActivation_);
+  deferredActivation_.clear();
+  for (auto& h : pending) {
+    Component* c = h.get();
+    if (c && c->object_->activeInHierarchy_ && !c->destroyPending_) activateComponent(*c);
+  }
+}
+
 void World::activateComponent(Component& c) {
+  if (deferActivation_) {
+    deferredActivation_.emplace_back(&c);
+    return;
+  }
   if (!c.created_) {
     c.created_ = true;
     guardCall(c, "onCreate", [&] { c.onCreate(); });
@@ -362,7 +387,8 @@ void World::scheduleCall(Component& c, std::string_view op, double seconds, cons
                    " is not a number of seconds >= 0; not scheduled");
     return;
   }
-  delayed_.push(DelayedCall{time_.gameTime_ + seconds, delayedSeq_++, Handle<Component>(&c), info, arg});
+  delayed_.push(
+      DelayedCall{time_.gameTime_ + seconds, delayedSeq_++, Handle<Component>(&c), info, arg});
 }
 
 void World::runDelayedCalls() {
@@ -422,9 +448,15 @@ bool World::resumeSequence(RunningSequence& s) {
   if (s.handle.done() || s.stopRequested) return false;
   s.waitKind = promise.wait.kind;
   switch (s.waitKind) {
-    case SequenceWait::Kind::GameSeconds: s.due = time_.gameTime_ + promise.wait.seconds; break;
-    case SequenceWait::Kind::RealSeconds: s.due = time_.realTime_ + promise.wait.seconds; break;
-    default: s.due = 0; break;
+    case SequenceWait::Kind::GameSeconds:
+      s.due = time_.gameTime_ + promise.wait.seconds;
+      break;
+    case SequenceWait::Kind::RealSeconds:
+      s.due = time_.realTime_ + promise.wait.seconds;
+      break;
+    default:
+      s.due = 0;
+      break;
   }
   s.suspendedFrame = time_.frameCount_;
   return true;
@@ -454,9 +486,15 @@ void World::runSequences() {
     if (s.suspendedFrame == time_.frameCount_) continue;
     bool ready = false;
     switch (s.waitKind) {
-      case SequenceWait::Kind::GameSeconds: ready = time_.gameTime_ + kTimeSlack >= s.due; break;
-      case SequenceWait::Kind::RealSeconds: ready = time_.realTime_ + kTimeSlack >= s.due; break;
-      default: ready = true; break;
+      case SequenceWait::Kind::GameSeconds:
+        ready = time_.gameTime_ + kTimeSlack >= s.due;
+        break;
+      case SequenceWait::Kind::RealSeconds:
+        ready = time_.realTime_ + kTimeSlack >= s.due;
+        break;
+      default:
+        ready = true;
+        break;
     }
     if (!ready) continue;
     if (!resumeSequence(s)) {
@@ -548,7 +586,8 @@ void World::tick(double frameSeconds) {
 
   if (updateHoles_ > 0) {
     std::erase(updateList_, nullptr);
-    for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<int>(i);
+    for (size_t i = 0; i < updateList_.size(); ++i)
+      updateList_[i]->updateSlot_ = static_cast<int>(i);
     updateHoles_ = 0;
   }
 }

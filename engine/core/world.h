@@ -44,7 +44,7 @@ class Time {
   float deltaTime() const { return inFixedStep_ ? static_cast<float>(kFixedStep) : deltaTime_; }
   // Frame time in real seconds.
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-  double time() const { return gameTime_; }          // game seconds since start
+  double time() const { return gameTime_; }  // game seconds since start
   double realtimeSinceStartup() const { return realTime_; }
   std::uint64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
@@ -83,6 +83,11 @@ class World {
   // components are added, if it is active in the hierarchy.
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   const std::vector<GameObject*>& roots() const { return roots_; }
+  // Activates several objects as one step, as a scene load does: first every object's own flag
+  // and hierarchy state is set, so each sees the others active; then the creation and enable
+  // callbacks run object by object in the given order, parents before children. An object that a
+  // callback deactivates (or a component it disables) before its turn gets no callbacks then.
+  void activateTogether(const std::vector<GameObject*>& objects);
   size_t objectCount() const { return objects_.size(); }
   // Deferred to the end of the frame. Destroying again is reported on the console.
   void destroy(GameObject& object);
@@ -175,7 +180,8 @@ class World {
   T& ownService(std::unique_ptr<T> service) {
     T& ref = *service;
     setService<T>(service.get());
-    owned_.push_back(std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); }));
+    owned_.push_back(
+        std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); }));
     return ref;
   }
 
@@ -189,9 +195,7 @@ class World {
     Handle<Component> owner;
     const OperationInfo* op;
     FieldValue arg;
-    bool operator>(const DelayedCall& o) const {
-      return due != o.due ? due > o.due : seq > o.seq;
-    }
+    bool operator>(const DelayedCall& o) const { return due != o.due ? due > o.due : seq > o.seq; }
   };
   struct RunningSequence {
     SequenceId id;
@@ -252,6 +256,9 @@ class World {
   std::vector<Component*> updateList_;
   size_t updateHoles_ = 0;
   std::vector<Handle<Component>> startQueue_;
+  // While activateTogether sets flags, components to activate wait here.
+  bool deferActivation_ = false;
+  std::vector<Handle<Component>> deferredActivation_;
 
   std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<>> delayed_;
   std::uint64_t delayedSeq_ = 0;
@@ -274,6 +281,8 @@ class World {
 };
 
 // The current world (World::current()); the form class-level game operations use.
-inline World& world() { return World::current(); }
+inline World& world() {
+  return World::current();
+}
 
 }  // namespace eng

@@ -841,10 +841,12 @@ SceneLoadResult buildScene(World& world, const SceneDocument& document,
 }
 
 void activateScene(const SceneLoadResult& result) {
-  // A root's callbacks may destroy a later root: hold handles, not pointers.
-  std::vector<Handle<GameObject>> roots(result.roots.begin(), result.roots.end());
-  for (size_t i = 0; i < roots.size(); ++i)
-    if (GameObject* o = roots[i].get(); o && result.rootActive[i]) o->setActive(true);
+  // Every root of the file is active before the first callback runs, as in a scene that opens
+  // whole; the callbacks then run root by root in file order.
+  std::vector<GameObject*> active;
+  for (size_t i = 0; i < result.roots.size(); ++i)
+    if (result.rootActive[i]) active.push_back(result.roots[i]);
+  if (!active.empty()) active.front()->world().activateTogether(active);
 }
 
 SceneLoadResult loadSceneFile(World& world, const std::string& path,

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/registry.h"
+
 template <class Target>
 class NextTierList {
  public:
@@ -59,6 +61,20 @@ class NextTierList {
     return now ? *now : List{};
   }
   void clear() { std::atomic_store(&list_, std::shared_ptr<const List>()); }
+  // Takes out every subscription of `target` (a target that goes away must not be called).
+  void unsubscribeTarget(const Target* target) {
+    replace([&](List& l) {
+      return std::erase_if(l, [&](const Subscription& s) { return s.target == target; }) > 0;
+    });
+  }
+
+  NextTierList() = default;
+  // Copies are for the class-level field registry's "fresh process" reset only (main thread).
+  NextTierList(const NextTierList& o) : list_(std::atomic_load(&o.list_)) {}
+  NextTierList& operator=(const NextTierList& o) {
+    std::atomic_store(&list_, std::atomic_load(&o.list_));
+    return *this;
+  }
 
  private:
   using List = std::vector<Subscription>;
@@ -77,4 +93,19 @@ class NextTierList {
   }
 
   std::shared_ptr<const List> list_;  // only through the atomic operations
+};
+
+// A class-level list as a registered field: it reads as its number of subscriptions, and the
+// only value it takes is 0 (empty it), which is also what a "fresh process" reset does.
+template <class Target>
+struct eng::FieldTraits<NextTierList<Target>> {
+  static const eng::FieldType& type() { return FieldTraits<int>::type(); }
+  static void set(NextTierList<Target>& m, const eng::FieldValue& v) {
+    if (v.kind != eng::FieldValue::Kind::Int || v.i != 0)
+      throw eng::FieldTypeError("a next-tier list can only be emptied (set to 0)");
+    m.clear();
+  }
+  static eng::FieldValue get(const NextTierList<Target>& m) {
+    return eng::FieldValue::ofInt(static_cast<int>(m.size()));
+  }
 };

@@ -68,7 +68,8 @@ TEST_F(Lifecycle, ParentWithChildrenActivatedRunsParentsFirstThenStartsNextFrame
                                               "p:update", "c1:update", "c2:update", "g:update",
                                               "p:late", "c1:late", "c2:late", "g:late"}));
   parent.setActive(false);
-  EXPECT_EQ(take(), (std::vector<std::string>{"p:disable", "c1:disable", "c2:disable", "g:disable"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"p:disable", "c1:disable", "c2:disable", "g:disable"}));
   w.tick(kFrame);
   EXPECT_TRUE(take().empty());
   // Re-activation enables again; creation and start never repeat.
@@ -92,8 +93,8 @@ TEST_F(Lifecycle, InactiveObjectIsCreatedOnlyOnFirstActivationAndDisabledCompone
   b.setEnabled(true);
   EXPECT_EQ(take(), (std::vector<std::string>{"b:enable"}));
   w.tick(kFrame);
-  EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:late",
-                                              "b:late"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update",
+                                              "a:late", "b:late"}));
 }
 
 TEST_F(Lifecycle, ChildOfInactiveParentStaysDormantWhenActivatedItself) {
@@ -152,9 +153,9 @@ TEST_F(Lifecycle, DestroyingAParentDestroysChildrenAndSecondDestroyIsReported) {
   w.destroy(p);
   EXPECT_EQ(w.console().lines().back(), "error: destroy: \"P\" is already destroyed");
   w.tick(kFrame);  // the frame still runs them; the destroy happens at its end
-  EXPECT_EQ(take(), (std::vector<std::string>{"p:start", "c:start", "p:update", "c:update", "p:late",
-                                              "c:late", "p:disable", "c:disable", "p:destroy",
-                                              "c:destroy"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"p:start", "c:start", "p:update", "c:update",
+                                              "p:late", "c:late", "p:disable", "c:disable",
+                                              "p:destroy", "c:destroy"}));
   EXPECT_EQ(w.objectCount(), 0u);
 }
 
@@ -168,8 +169,8 @@ TEST_F(Lifecycle, DestroyingOneComponentLeavesTheOthers) {
   w.tick(kFrame);
   EXPECT_TRUE(h.empty());
   EXPECT_EQ(o.components().size(), 1u);
-  EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:late",
-                                              "b:late", "a:disable", "a:destroy"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update",
+                                              "a:late", "b:late", "a:disable", "a:destroy"}));
   w.tick(kFrame);
   EXPECT_EQ(take(), (std::vector<std::string>{"b:update", "b:late"}));
 }
@@ -188,8 +189,8 @@ TEST_F(Lifecycle, ExceptionInOneUpdateIsOneLineAndOthersRun) {
   take();
   size_t before = w.console().size();
   w.tick(kFrame);
-  EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "c:start", "a:update", "c:update", "a:late",
-                                              "c:late"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "c:start", "a:update", "c:update",
+                                              "a:late", "c:late"}));
   ASSERT_EQ(w.console().size(), before + 1);
   EXPECT_EQ(w.console().lines().back(),
             "error: component.onUpdate on \"Bad\": index 7 outside the list");
@@ -217,4 +218,33 @@ TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
   o.setParent(&off);
   EXPECT_EQ(take(), (std::vector<std::string>{"o:disable"}));
   EXPECT_FALSE(o.activeInHierarchy());
+}
+
+TEST_F(Lifecycle, ActivatingTogetherSetsEveryFlagFirstAndHonoursEarlierCallbacks) {
+  // The first object's enable deactivates the third before the third's turn.
+  class Switcher : public eng::Component {
+   public:
+    eng::GameObject* other = nullptr;
+    void onEnable() override {
+      Recorder::log().push_back(std::string("switcher:enable sees other ") +
+                                (other->activeInHierarchy() ? "active" : "inactive"));
+      other->setActive(false);
+    }
+  };
+  auto& a = w.createObject("A");
+  a.setActive(false);
+  auto& b = w.createObject("B");
+  b.setActive(false);
+  auto& c = w.createObject("C");
+  c.setActive(false);
+  a.addComponent<Switcher>().other = &c;
+  add(b, "b");
+  add(c, "c");
+  take();
+  w.activateTogether({&a, &b, &c});
+  EXPECT_EQ(take(), (std::vector<std::string>{"switcher:enable sees other active", "b:create",
+                                              "b:enable"}));
+  EXPECT_FALSE(c.activeSelf());
+  c.setActive(true);
+  EXPECT_EQ(take(), (std::vector<std::string>{"c:create", "c:enable"}));
 }

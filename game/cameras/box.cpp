@@ -1,0 +1,3 @@
+#include "game/cameras/box.h"
+
+ENG_COMPONENT(box) {}

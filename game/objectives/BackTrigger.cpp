@@ -1,0 +1,5 @@
+#include "game/objectives/BackTrigger.h"
+
+ENG_COMPONENT(BackTrigger) {
+  t.base<trigger>();
+}

@@ -1,0 +1,333 @@
+#include "packages/vehicle/car_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/bullet_access.h"
+#include "engine/physics/rigid_body.h"
+#include "packages/vehicle/vehicle_settings.h"
+
+namespace vehicle {
+
+namespace {
+
+constexpr float kMsToKmh = 3.6f;
+// Below this speed with no throttle the vehicle is held still, so it neither creeps on a slope
+// nor jitters on its springs.
+constexpr float kHoldSpeed = 0.15f;  // m/s
+
+// Installs, once per physics world, the pre-step hook that runs every car controller before the
+// step. The hook holds a token that dies with it (when its physics world goes), so a later physics
+// world of the same World gets a hook of its own.
+struct HookToken {
+  std::shared_ptr<bool> live = std::make_shared<bool>(true);
+  ~HookToken() { *live = false; }
+};
+struct VehicleStepper {
+  std::weak_ptr<bool> hook;
+  bool installed() const {
+    auto live = hook.lock();
+    return live && *live;
+  }
+};
+
+void ensureStepper(eng::World& world) {
+  auto* physics = world.service<eng::PhysicsWorld>();
+  if (!physics) return;
+  auto* stepper = world.service<VehicleStepper>();
+  if (!stepper) stepper = &world.ownService(std::make_unique<VehicleStepper>());
+  if (stepper->installed()) return;
+  auto token = std::make_shared<HookToken>();
+  stepper->hook = token->live;
+  eng::World* w = &world;
+  physics->addPreStepHook([w, token](double seconds) {
+    for (CarController* c : w->findAllOfType<CarController>())
+      if (c->isActiveAndEnabled())
+        w->guard("CarController.fixedStep", [&] { c->fixedStep(seconds); });
+  });
+}
+
+// The nearest solid hit along a wheel ray: triggers and the vehicle's own body are skipped.
+struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
+  WheelRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestRayResultCallback(from, to), self_(self) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = eng::physics::kSolidMask;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj == self_ || !obj->hasContactResponse()) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+  const btCollisionObject* self_;
+};
+
+// Bullet's ray test against a convex shape converges only to a tolerance that grows with the
+// shape's size, so a wheel on a large ground box would read a compression that wobbles by
+// centimetres from step to step and bounce the vehicle. For boxes the hit is worked out exactly
+// (slabs in the box's own frame); other shapes keep Bullet's answer. Returns false for no hit.
+bool exactBoxHit(const btCollisionObject& obj, const btVector3& from, const btVector3& to,
+                 btScalar& fraction, btVector3& normal) {
+  const btCollisionShape* shape = obj.getCollisionShape();
+  if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btTransform& xf = obj.getWorldTransform();
+  const btTransform inv = xf.inverse();
+  const btVector3 a = inv * from, d = inv * to - a;
+  btScalar tmin = 0, tmax = 1;
+  int axis = -1;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(d[k]) < 1e-9f) {
+      if (a[k] < -half[k] || a[k] > half[k]) return false;
+      continue;
+    }
+    btScalar t1 = (-half[k] - a[k]) / d[k], t2 = (half[k] - a[k]) / d[k];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = k;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  fraction = tmin;
+  btVector3 n(0, 0, 0);
+  if (axis >= 0)
+    n[axis] = d[axis] > 0 ? -1 : 1;
+  else
+    n = -d.normalized();  // starts inside the box: push straight back along the ray
+  normal = xf.getBasis() * n;
+  return true;
+}
+
+btVector3 flatten(const btVector3& v, const btVector3& normal) {
+  btVector3 r = v - normal * v.dot(normal);
+  btScalar len = r.length();
+  return len > 1e-6f ? r / len : btVector3(0, 0, 0);
+}
+
+}  // namespace
+
+void CarController::setThrottle(float v) {
+  throttle_ = std::isnan(v) ? 0 : eng::clampf(v, -1, 1);
+}
+void CarController::setSteering(float v) {
+  steering_ = std::isnan(v) ? 0 : eng::clampf(v, -1, 1);
+}
+void CarController::setBrake(float v) {
+  brake_ = std::isnan(v) ? 0 : eng::clampf(v, 0, 1);
+}
+
+float CarController::steerLimit(float speedKmh) const {
+  float t = steerNarrowingSpeedKmh > 0 ? std::fabs(speedKmh) / steerNarrowingSpeedKmh : 1;
+  return eng::lerpf(maxSteerAngle, highSpeedSteerAngle, t);
+}
+
+eng::RigidBody* CarController::body() const {
+  return gameObject().getComponent<eng::RigidBody>();
+}
+
+float CarController::speedKmh() const {
+  auto* rb = body();
+  if (!rb) return 0;
+  return eng::dot(rb->velocity(), gameObject().forward()) * kMsToKmh;
+}
+
+void CarController::onEnable() {
+  ensureStepper(world());
+}
+
+void CarController::fixedStep(double seconds) {
+  eng::RigidBody* rb = body();
+  auto* physics = world().service<eng::PhysicsWorld>();
+  if (!rb || !physics || rb->isKinematic || !rb->inPhysicsWorld()) {
+    wheelsOnGround = 0;
+    currentSpeedKmh = 0;
+    return;
+  }
+  btRigidBody* chassis = eng::physics::bulletBody(*rb);
+  btDiscreteDynamicsWorld* bw = eng::physics::bulletWorld(*physics);
+  if (!chassis || !bw || chassis->getInvMass() <= 0) return;
+  chassis->setActivationState(DISABLE_DEACTIVATION);
+
+  if (controllable && VehicleSettings::controlType != ControlType::Custom) {
+    if (auto* input = world().service<eng::Input>()) {
+      setThrottle(input->throttle());
+      setSteering(input->steering());
+      setBrake(input->handbrake() ? 1.0f : input->brake());
+    }
+  }
+
+  const float dt = static_cast<float>(seconds);
+  const float mass = 1.0f / chassis->getInvMass();
+  const float g = physics->gravity().length();
+  const btTransform& xf = chassis->getWorldTransform();
+  const btMatrix3x3& basis = xf.getBasis();
+  const btVector3 up = basis * btVector3(0, 1, 0);
+  const btVector3 fwd = basis * btVector3(0, 0, 1);
+  const btVector3 right = basis * btVector3(1, 0, 0);
+  const btVector3 com = chassis->getCenterOfMassPosition();
+  const btVector3 linVel = chassis->getLinearVelocity();
+  const float forwardSpeed = linVel.dot(fwd);
+  currentSpeedKmh = forwardSpeed * kMsToKmh;
+
+  // Steering turns towards the requested angle at a limited rate, within the speed's limit.
+  float target = steering_ * steerLimit(currentSpeedKmh);
+  steerAngle = eng::moveTowardsf(steerAngle, target, steerRate * dt);
+
+  // What the controls ask of the wheels: a drive force and a brake force, both in total.
+  float drive = 0, braking = brake_ * maxBrakeForce;
+  float speedKmhAbs = std::fabs(currentSpeedKmh);
+  if (throttle_ > 0) {
+    if (forwardSpeed < -0.5f)
+      braking = std::max(braking, throttle_ * maxBrakeForce);
+    else
+      drive = throttle_ * maxEngineForce * eng::clamp01((maxSpeedKmh - speedKmhAbs) / 5.0f);
+  } else if (throttle_ < 0) {
+    if (forwardSpeed > 0.5f)
+      braking = std::max(braking, -throttle_ * maxBrakeForce);
+    else
+      drive = throttle_ * maxEngineForce * 0.6f *
+              eng::clamp01((maxReverseSpeedKmh - speedKmhAbs) / 3.0f);
+  }
+
+  // Pass 1: where each wheel touches the ground.
+  const int n = wheelCount();
+  compression_.resize(n);
+  struct Contact {
+    bool hit = false;
+    btVector3 point, normal, mount;
+    bool steered = false, driven = false;
+  };
+  std::vector<Contact> contacts(n);
+  const float rayLength = suspensionTravel + wheelRadius;
+  int driven = 0;
+  wheelsOnGround = 0;
+  for (int i = 0; i < n; ++i) {
+    int axle = i / 2;
+    float side = (i % 2 == 0) ? -halfTrack : halfTrack;
+    Contact& c = contacts[i];
+    c.steered = axle < steeredAxles;
+    c.driven = axle >= firstDrivenAxle;
+    c.mount = xf * btVector3(side, mountHeight, axles[axle]);
+    btVector3 to = c.mount - up * rayLength;
+    WheelRay ray(c.mount, to, chassis);
+    bw->rayTest(c.mount, to, ray);
+    compression_[i] = 0;
+    if (!ray.hasHit()) continue;
+    btScalar fraction = ray.m_closestHitFraction;
+    btVector3 normal = ray.m_hitNormalWorld;
+    exactBoxHit(*ray.m_collisionObject, c.mount, to, fraction, normal);  // boxes: exact
+    c.hit = true;
+    c.point = c.mount.lerp(to, fraction);
+    c.normal = normal.normalized();
+    compression_[i] = rayLength * (1 - fraction);
+    ++wheelsOnGround;
+    if (c.driven) ++driven;
+  }
+  if (wheelsOnGround == 0) return;
+
+  // Pass 2: springs, drive, brakes and side grip, per wheel.
+  const float omega = 2 * eng::kPi * suspensionFrequency;
+  const float sprungShare = mass / static_cast<float>(n);
+  const float groundShare = mass / static_cast<float>(wheelsOnGround);
+  const float steerRad = steerAngle * eng::kDegToRad;
+  for (int i = 0; i < n; ++i) {
+    const Contact& c = contacts[i];
+    if (!c.hit) continue;
+    btVector3 relMount = c.mount - com;
+    float vUp = chassis->getVelocityInLocalPoint(relMount).dot(up);
+    float load = sprungShare * (omega * omega * compression_[i] - 2 * dampingRatio * omega * vUp);
+    load = std::max(load, 0.0f);
+    btVector3 rel = c.point - com;
+    chassis->applyImpulse(up * (load * dt), rel);
+
+    btVector3 heading = c.steered ? fwd * std::cos(steerRad) + right * std::sin(steerRad) : fwd;
+    btVector3 wheelFwd = flatten(heading, c.normal);
+    btVector3 wheelSide = flatten(c.normal.cross(wheelFwd), c.normal);
+    btVector3 v = chassis->getVelocityInLocalPoint(rel);
+    float vSide = v.dot(wheelSide), vFwd = v.dot(wheelFwd);
+
+    float jSide = -vSide * groundShare * sideGrip;
+    float jFwd = (c.driven && driven > 0) ? drive / static_cast<float>(driven) * dt : 0;
+    if (braking > 0) {
+      float jBrake = braking / static_cast<float>(wheelsOnGround) * dt;
+      jBrake = std::min(jBrake, std::fabs(vFwd) * groundShare);
+      jFwd -= std::copysign(jBrake, vFwd);
+    }
+    float limit = gripCoefficient * load * dt;
+    float total = std::sqrt(jSide * jSide + jFwd * jFwd);
+    if (total > limit && total > 0) {
+      jSide *= limit / total;
+      jFwd *= limit / total;
+    }
+    chassis->applyImpulse(wheelFwd * jFwd, rel);
+    // Side grip acts near the centre of mass's height: a small roll influence keeps tall
+    // vehicles upright in corners.
+    btVector3 relSide = rel - up * (rel.dot(up) * (1 - rollInfluence));
+    chassis->applyImpulse(wheelSide * jSide, relSide);
+  }
+
+  // Once for the whole vehicle: rolling resistance and air drag, never reversing the motion.
+  btVector3 vel = chassis->getLinearVelocity();
+  float vf = vel.dot(fwd);
+  float resist = (rollingResistance * mass * g + airDrag * vf * vf) * dt;
+  resist = std::min(resist, std::fabs(vf) * mass);
+  chassis->applyCentralImpulse(-fwd * std::copysign(resist, vf));
+
+  // Standing with no throttle: hold the vehicle where it is.
+  if (std::fabs(throttle_) < 0.05f) {
+    btVector3 groundNormal = contacts[0].hit ? contacts[0].normal : up;
+    btVector3 v = chassis->getLinearVelocity();
+    btVector3 flat = v - groundNormal * v.dot(groundNormal);
+    if (flat.length() < kHoldSpeed) {
+      chassis->applyCentralImpulse(-flat * mass);
+      btVector3 w = chassis->getAngularVelocity();
+      chassis->setAngularVelocity(w - up * w.dot(up));
+    }
+  }
+}
+
+}  // namespace vehicle
+
+ENG_COMPONENT_NAMED(vehicle::CarController, "CarController") {
+  using C = vehicle::CarController;
+  t.field("axles", &C::axles);
+  t.field("halfTrack", &C::halfTrack);
+  t.field("mountHeight", &C::mountHeight);
+  t.field("wheelRadius", &C::wheelRadius);
+  t.field("suspensionTravel", &C::suspensionTravel);
+  t.field("suspensionFrequency", &C::suspensionFrequency);
+  t.field("dampingRatio", &C::dampingRatio);
+  t.field("steeredAxles", &C::steeredAxles);
+  t.field("firstDrivenAxle", &C::firstDrivenAxle);
+  t.field("maxEngineForce", &C::maxEngineForce);
+  t.field("maxBrakeForce", &C::maxBrakeForce);
+  t.field("maxSpeedKmh", &C::maxSpeedKmh);
+  t.field("maxReverseSpeedKmh", &C::maxReverseSpeedKmh);
+  t.field("gripCoefficient", &C::gripCoefficient);
+  t.field("sideGrip", &C::sideGrip);
+  t.field("rollInfluence", &C::rollInfluence);
+  t.field("rollingResistance", &C::rollingResistance);
+  t.field("airDrag", &C::airDrag);
+  t.field("maxSteerAngle", &C::maxSteerAngle);
+  t.field("highSpeedSteerAngle", &C::highSpeedSteerAngle);
+  t.field("steerNarrowingSpeedKmh", &C::steerNarrowingSpeedKmh);
+  t.field("steerRate", &C::steerRate);
+  t.field("controllable", &C::controllable);
+  t.field("currentSpeedKmh", &C::currentSpeedKmh);
+  t.field("steerAngle", &C::steerAngle);
+  t.field("wheelsOnGround", &C::wheelsOnGround);
+  t.op("setThrottle", &C::setThrottle);
+  t.op("setSteering", &C::setSteering);
+  t.op("setBrake", &C::setBrake);
+  t.check([](const C& c, eng::CheckReport& r) {
+    if (c.axles.size() < 2) r.fail("axles", "a vehicle needs at least two axles (four wheels)");
+    if (!c.gameObject().getComponent<eng::RigidBody>())
+      r.fail("axles", "the vehicle's object has no RigidBody");
+  });
+}

@@ -1,0 +1,28 @@
+#include "packages/vehicle/vehicle_settings.h"
+
+#include <string>
+
+namespace vehicle {
+
+ControlType VehicleSettings::controlType = ControlType::Keyboard;
+
+void VehicleSettings::setControlTypeIndex(int index) {
+  if (index < 0 || index > 2) {
+    log("error: VehicleSettings: control type " + std::to_string(index) +
+        " is not 0 (keyboard), 1 (mobile) or 2 (custom)");
+    return;
+  }
+  controlType = static_cast<ControlType>(index);
+}
+
+}  // namespace vehicle
+
+const eng::EnumInfo& eng::EnumTraits<vehicle::ControlType>::info() {
+  static const EnumInfo i{"ControlType", {{"Keyboard", 0}, {"Mobile", 1}, {"Custom", 2}}};
+  return i;
+}
+
+ENG_COMPONENT_NAMED(vehicle::VehicleSettings, "VehicleSettings") {
+  t.staticField("controlType", &vehicle::VehicleSettings::controlType);
+  t.op("setControlType", &vehicle::VehicleSettings::setControlTypeIndex);
+}
