@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/play_command.h"
 #include "app/playtest/runner.h"
 #include "app/program.h"
 #include "app/scene_tools.h"
@@ -125,8 +126,17 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   runCmd->add_flag("--echo", run.echo, "Print the console as it goes");
 
+  PlayOptions play;
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
   addCommon(*playCmd, common);
+  playCmd->add_option("--scene", play.sceneFile, "Scene file to open instead of build index 0");
+  playCmd->add_option("--frames", play.frames, "Stop after this many frames")
+      ->check(CLI::NonNegativeNumber);
+  playCmd->add_option("--screenshot", play.screenshot, "Write a PNG of the last frame");
+  playCmd->add_option("--width", play.width, "Window width")->check(CLI::PositiveNumber);
+  playCmd->add_option("--height", play.height, "Window height")->check(CLI::PositiveNumber);
+  playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's refresh");
+  playCmd->add_flag("--echo", play.echo, "Print the console as it goes");
   // validate and tree read scenes only: they take the scene folder and nothing else.
 
   std::string sceneRoot = defaultSceneRoot(), treeScene;
@@ -152,10 +162,7 @@ int main(int argc, char** argv) {
   if (*runCmd) return runHeadless(common, run, std::cout, std::cerr);
   if (*validateCmd) return validateScenes(sceneRoot, std::cout);
   if (*treeCmd) return printSceneTree(sceneRoot, treeScene, std::cout);
-  if (*playCmd) {
-    std::cerr << "cityhaul: the windowed player is not built yet; try `cityhaul run`\n";
-    return 2;
-  }
+  if (*playCmd) return runWindowed(common, play, std::cerr);
   return 1;
 }
 

@@ -1,0 +1,79 @@
+#include "app/play_command.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "app/program.h"
+#include "app/scene_tools.h"
+#include "engine/core/world.h"
+#include "engine/platform/data_folder.h"
+#include "engine/render/material.h"
+
+#ifdef CITYHAUL_HAS_WINDOW
+#include "backend/material_file.h"
+#include "backend/player.h"
+#endif
+
+namespace app {
+
+int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostream& err) {
+#ifndef CITYHAUL_HAS_WINDOW
+  (void)common;
+  (void)play;
+  err << "cityhaul play: this build has no windowed player; try `cityhaul run`\n";
+  return 3;
+#else
+  std::string error;
+  const std::string dataDir = eng::resolveDataFolder(common.dataDir, &error);
+  if (dataDir.empty()) {
+    err << "cityhaul play: no data folder: " << error << '\n';
+    return 1;
+  }
+  ProgramOptions o;
+  o.dataDir = dataDir;
+  o.sceneRoot = common.sceneRoot.empty() ? defaultSceneRoot() : common.sceneRoot;
+  o.seed = common.seed;
+  o.timestep = common.timestep;
+  o.echo = play.echo;
+  o.adsNetwork = common.adsNetwork;
+  Program program(o);
+  program.start();
+  eng::World& world = program.world();
+
+  backend::PlayerOptions options;
+  options.width = play.width;
+  options.height = play.height;
+  options.frames = play.frames;
+  options.screenshot = play.screenshot;
+  options.vsync = play.vsync;
+  backend::Player player(world, options);
+  if (!player.open(error)) {
+    err << "cityhaul play: " << error << '\n';
+    return 3;
+  }
+
+  // A scene file named on the command line is relative to the working folder.
+  const std::string sceneFile =
+      play.sceneFile.empty() ? "" : std::filesystem::absolute(play.sceneFile).string();
+  // Material colours come from the scene folder's table (and the one beside a scene file); they
+  // are defined before the scene refers to them.
+  std::vector<std::string> tables{o.sceneRoot + "/materials.json"};
+  if (!sceneFile.empty())
+    tables.push_back((std::filesystem::path(sceneFile).parent_path() / "materials.json").string());
+  for (const std::string& table : tables)
+    if (backend::loadMaterialFile(*world.service<eng::MaterialLibrary>(), table, error) < 0)
+      world.console().error(error);
+  try {
+    if (sceneFile.empty())
+      program.boot();
+    else
+      program.loadFileNow(sceneFile);
+  } catch (const std::exception& e) {
+    err << "cityhaul play: the scene does not load: " << e.what() << '\n';
+    return 1;
+  }
+  return player.run();
+#endif
+}
+
+}  // namespace app

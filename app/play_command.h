@@ -1,0 +1,26 @@
+// `cityhaul play`: the game in a window (see backend/player.h).
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "app/commands.h"
+
+namespace app {
+
+struct PlayOptions {
+  std::string sceneFile;   // a scene file to open instead of build index 0
+  long long frames = -1;   // >= 0: stop after this many frames
+  std::string screenshot;  // a PNG of the last frame, written at the end
+  int width = 1280, height = 720;
+  bool vsync = true;
+  bool echo = false;
+};
+
+// Opens the window, starts the program (every service, as `cityhaul run` has them), defines the
+// scene folder's material table, loads build index 0 (or the scene file) and plays until the
+// window closes or the game quits. Exit codes: 0; 1 when the scene does not load or the
+// screenshot cannot be written; 3 when no window can be opened (no display, no OpenGL 3.3).
+int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,328 @@
+#include "backend/player.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "backend/gl.h"
+#include "backend/scene_renderer.h"
+#include "backend/screenshot.h"
+#include "backend/ui_painter.h"
+#include "backend/ui_renderer.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
+#include "engine/platform/device_facts.h"
+#include "engine/ui/button.h"
+#include "engine/ui/scroll_bar.h"
+#include "engine/ui/slider.h"
+#include "packages/mobileads/mobile_ads.h"
+
+namespace backend {
+
+// What needs the GL context: made after it, destroyed before it.
+struct Player::Gl {
+  explicit Gl(const Font& font) : painter(font) {}
+  SceneRenderer scene;
+  UiPainter painter;
+  RgbaImage lastFrame;
+};
+
+namespace {
+SDL_Window* sdlWindow(void* w) {
+  return static_cast<SDL_Window*>(w);
+}
+
+// A drag on a slider or scroll bar sets its value from the pointer's place along it.
+void drag(eng::Selectable& control, const UiNode& node, float x, float y) {
+  const eng::UiRect& r = node.rect;
+  const bool vertical = r.height > r.width;
+  float t = vertical ? (r.height > 0 ? (y - r.y) / r.height : 0)
+                     : (r.width > 0 ? (x - r.x) / r.width : 0);
+  t = std::clamp(t, 0.0f, 1.0f);
+  if (auto* s = dynamic_cast<eng::Slider*>(&control))
+    s->setValue(s->minValue + (s->maxValue - s->minValue) * t);
+  else if (auto* b = dynamic_cast<eng::ScrollBar*>(&control))
+    b->setValue(t);
+}
+}  // namespace
+
+Player::Player(eng::World& world, PlayerOptions options)
+    : world_(world), options_(std::move(options)), self_(std::make_shared<Player*>(this)) {
+  std::weak_ptr<Player*> weak = self_;
+  world_.addDrawHook([weak] {
+    if (auto p = weak.lock()) (*p)->draw();
+  });
+}
+
+Player::~Player() {
+  self_.reset();
+  gl_.reset();
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(sdlWindow(window_));
+  if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Player::open(std::string& error) {
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "no display (set DISPLAY, or run under xvfb-run)";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; a player nobody can see
+  // would run forever. They are used only when asked for by name (SDL_VIDEODRIVER).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "no display (set DISPLAY, or run under xvfb-run)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* w =
+      SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options_.width, options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  if (!w) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  window_ = w;
+  SDL_GLContext ctx = SDL_GL_CreateContext(w);
+  if (!ctx) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return false;
+  }
+  context_ = ctx;
+  SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+
+  font_ = std::make_unique<Font>();
+  if (!font_->load(options_.fontPath))
+    world_.console().log("player: cannot read the font " + options_.fontPath +
+                         "; texts are not drawn");
+  try {
+    gl_ = std::make_unique<Gl>(*font_);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  world_.console().log(std::string("player: OpenGL ") + (version ? version : "?") + " on " +
+                       (renderer ? renderer : "?"));
+  int dw = 0, dh = 0;
+  screenSize(dw, dh);
+  if (auto* facts = world_.service<eng::DeviceFacts>()) facts->setScreenSize(dw, dh);
+  return true;
+}
+
+void Player::screenSize(int& w, int& h) const {
+  SDL_GL_GetDrawableSize(sdlWindow(window_), &w, &h);
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+}
+
+int Player::run() {
+  if (!window_ || !gl_) return 1;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  auto* app = world_.service<eng::Application>();
+  auto* facts = world_.service<eng::DeviceFacts>();
+  gl_->lastFrame = {};
+  while (options_.frames < 0 || framesRun_ < options_.frames) {
+    pollEvents();
+    if (closed_) break;
+    if (facts && facts->sleepTimeout() != sleepTimeout_) {
+      sleepTimeout_ = facts->sleepTimeout();
+      if (sleepTimeout_ == eng::DeviceFacts::kNeverSleep)
+        SDL_DisableScreenSaver();
+      else
+        SDL_EnableScreenSaver();
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last) / freq;
+    last = now;
+    dt = std::clamp(dt, 1e-4, options_.maxFrameSeconds);
+    world_.tick(dt);
+    ++framesRun_;
+    const bool quitting = app && app->quitRequested();
+    const bool lastFrame = quitting || (options_.frames >= 0 && framesRun_ >= options_.frames);
+    if (lastFrame && !options_.screenshot.empty()) {
+      int w = 0, h = 0;
+      screenSize(w, h);
+      glReadBuffer(GL_BACK);
+      gl_->lastFrame = readFramebuffer(w, h);
+    }
+    SDL_GL_SwapWindow(sdlWindow(window_));
+    if (quitting) break;
+  }
+  if (!options_.screenshot.empty()) {
+    if (gl_->lastFrame.pixels.empty()) {
+      // The window was closed: the picture is of the frame shown last.
+      int w = 0, h = 0;
+      screenSize(w, h);
+      glReadBuffer(GL_FRONT);
+      gl_->lastFrame = readFramebuffer(w, h);
+    }
+    if (!writePng(options_.screenshot, gl_->lastFrame)) {
+      std::fprintf(stderr, "cityhaul: cannot write the screenshot %s\n",
+                   options_.screenshot.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void Player::pollEvents() {
+  auto* input = world_.service<eng::Input>();
+  int w = 0, h = 0;
+  screenSize(w, h);
+  // Mouse coordinates are in window units; the drawable may be larger (high density screens).
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(sdlWindow(window_), &ww, &wh);
+  const float sx = static_cast<float>(w) / static_cast<float>(std::max(ww, 1));
+  const float sy = static_cast<float>(h) / static_cast<float>(std::max(wh, 1));
+  auto pointer = [&](int x, int y) {
+    return eng::Vec3{static_cast<float>(x) * sx, static_cast<float>(h) - static_cast<float>(y) * sy,
+                     0};
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          screenSize(w, h);
+          if (auto* facts = world_.service<eng::DeviceFacts>()) facts->setScreenSize(w, h);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) {
+          driving_.releaseAll(*input);
+          input->clear();
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (input) input->movePointer(pointer(e.motion.x, e.motion.y));
+        if (auto* c = dynamic_cast<eng::Selectable*>(pressed_.get());
+            c && (e.motion.state & SDL_BUTTON_LMASK))
+          if (const UiNode* n = layout_.find(&c->gameObject())) {
+            eng::Vec3 p = pointer(e.motion.x, e.motion.y);
+            world_.guard("player: drag", [&] { drag(*c, *n, p.x, p.y); });
+          }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          eng::Vec3 p = pointer(e.button.x, e.button.y);
+          if (input) input->movePointer(p);
+          pointerButton(e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat == 0) keyEvent(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+Overlay Player::overlays(float w, float h) {
+  Overlay o;
+  if (auto* ads = world_.service<mobileads::MobileAds>()) o = adOverlay(ads->simulation(), w, h);
+  if (confirmingQuit_) {
+    auto* app = world_.service<eng::Application>();
+    o.append(quitConfirmation(
+        [this, app] {
+          confirmingQuit_ = false;
+          if (app)
+            app->quit();
+          else
+            closed_ = true;
+        },
+        [this] { confirmingQuit_ = false; }, w, h));
+  }
+  return o;
+}
+
+void Player::pointerButton(bool down, float x, float y) {
+  auto* input = world_.service<eng::Input>();
+  int w = 0, h = 0;
+  screenSize(w, h);
+  if (down) {
+    // The overlays come first; a modal one keeps the click from the game.
+    bool taken = false;
+    world_.guard("player: overlay", [&] {
+      taken = overlays(static_cast<float>(w), static_cast<float>(h)).click(x, y);
+    });
+    if (taken) return;
+    if (input) input->pressPrimary();
+    eng::Selectable* control = layout_.controlAt(x, y);
+    pressed_ = control;
+    if (control && !dynamic_cast<eng::Button*>(control))
+      if (const UiNode* n = layout_.find(&control->gameObject()))
+        world_.guard("player: drag", [&] { drag(*control, *n, x, y); });
+    return;
+  }
+  if (input && input->primaryHeld()) input->releasePrimary();
+  eng::Component* was = pressed_.get();
+  pressed_.reset();
+  // A button is pressed by a click that goes down and up on it.
+  if (auto* button = dynamic_cast<eng::Button*>(was); button && layout_.controlAt(x, y) == button)
+    button->press();
+}
+
+void Player::keyEvent(const std::string& name, bool down) {
+  auto* input = world_.service<eng::Input>();
+  if (name.empty()) return;
+  if (input) {
+    if (down)
+      input->pressKey(name);
+    else
+      input->releaseKey(name);
+    driving_.key(name, down, *input);
+  }
+  if (!down) return;
+  if (name == "escape") {
+    if (confirmingQuit_) {
+      confirmingQuit_ = false;
+      if (auto* app = world_.service<eng::Application>())
+        app->quit();
+      else
+        closed_ = true;
+    } else {
+      confirmingQuit_ = true;
+    }
+  } else if (confirmingQuit_ && (name == "return" || name == "keypad enter")) {
+    if (auto* app = world_.service<eng::Application>()) app->quit();
+    confirmingQuit_ = false;
+  }
+}
+
+void Player::draw() {
+  if (!gl_) return;
+  int w = 0, h = 0;
+  screenSize(w, h);
+  gl_->scene.draw(world_, w, h);
+  layout_ = layoutUi(world_, static_cast<float>(w), static_cast<float>(h));
+  UiPainter& painter = gl_->painter;
+  painter.begin(w, h);
+  eng::Vec3 pointer;
+  if (auto* input = world_.service<eng::Input>()) pointer = input->pointerPosition();
+  const eng::Selectable* hovered = layout_.controlAt(pointer.x, pointer.y);
+  drawUi(painter, layout_, hovered, dynamic_cast<eng::Selectable*>(pressed_.get()));
+  drawOverlay(painter, overlays(static_cast<float>(w), static_cast<float>(h)), pointer.x,
+              pointer.y);
+  painter.flush();
+}
+
+}  // namespace backend

@@ -1,0 +1,89 @@
+// The windowed player: an SDL2 window with an OpenGL 3.3 core context that runs a world's frames
+// on the wall clock and draws them.
+//
+//   backend::Player player(world, options);
+//   std::string error;
+//   if (!player.open(error)) { ... no display ... }
+//   return player.run();
+//
+// Each frame: the window's events feed eng::Input (pointer, primary button, keys by name, the
+// driving keys as vehicle controls) and the UI (a click on a control presses it); then the world
+// runs one frame of the real time since the last one (clamped), and its draw phase draws the 3D
+// world, the UI and the overlays (ads, quit confirmation). Escape asks to quit (a second Escape
+// or "Quit" confirms). The loop ends when the window closes, the game asks to quit
+// (eng::Application), or after the given number of frames.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backend/font.h"
+#include "backend/keyboard.h"
+#include "backend/overlay.h"
+#include "backend/ui_layout.h"
+#include "engine/core/handle.h"
+
+namespace eng {
+class World;
+class Selectable;
+}  // namespace eng
+
+namespace backend {
+
+struct PlayerOptions {
+  int width = 1280, height = 720;
+  long long frames = -1;         // >= 0: stop after this many frames
+  std::string screenshot;        // a PNG of the last frame drawn, written when the loop ends
+  double maxFrameSeconds = 0.1;  // a longer frame (a stall, a breakpoint) counts as this long
+  bool vsync = true;
+  std::string fontPath = Font::kDefaultPath;
+  std::string title = "cityhaul";
+};
+
+class Player {
+ public:
+  Player(eng::World& world, PlayerOptions options);
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Opens the window and the GL context. False, with the reason in `error`, when there is no
+  // display or no OpenGL 3.3 core context.
+  bool open(std::string& error);
+  // Runs until the window closes, the game quits or the frame count is reached. The process
+  // exit code: 0, or 1 when the screenshot could not be written.
+  int run();
+
+  long long framesRun() const { return framesRun_; }
+  // Changes the frame count run() stops at (counted from the first frame; -1: no limit), so a
+  // caller can run some frames, act, and run on.
+  void setFrameLimit(long long frames) { options_.frames = frames; }
+  // The UI as the last frame laid it out.
+  const UiLayout& layout() const { return layout_; }
+
+ private:
+  struct Gl;
+  void pollEvents();
+  void pointerButton(bool down, float x, float y);
+  void keyEvent(const std::string& name, bool down);
+  void draw();
+  Overlay overlays(float w, float h);
+  void screenSize(int& w, int& h) const;
+
+  eng::World& world_;
+  PlayerOptions options_;
+  void* window_ = nullptr;   // SDL_Window
+  void* context_ = nullptr;  // SDL_GLContext
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<Gl> gl_;
+  UiLayout layout_;
+  DrivingKeys driving_;
+  eng::Handle<eng::Component> pressed_;  // the control the primary button went down on
+  bool confirmingQuit_ = false;
+  bool closed_ = false;
+  long long framesRun_ = 0;
+  int sleepTimeout_ = 0;
+  std::shared_ptr<Player*> self_;
+};
+
+}  // namespace backend

@@ -1,0 +1,47 @@
+// Draws 2D shapes and text over the window in pixels (origin at the lower left): filled
+// rectangles, image fills and text in the baked font, batched into one draw per flush.
+// Needs a current OpenGL 3.3 context.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "backend/font.h"
+#include "backend/gl.h"
+#include "backend/gl_shader.h"
+#include "engine/render/color.h"
+#include "engine/ui/image.h"
+
+namespace backend {
+
+class UiPainter {
+ public:
+  explicit UiPainter(const Font& font);
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  // Starts a pass over a window of `width` x `height` pixels.
+  void begin(int width, int height);
+  void rect(const eng::UiRect& r, eng::Color c);
+  // A rectangle's outline, `thickness` pixels wide, inside the rectangle.
+  void frame(const eng::UiRect& r, eng::Color c, float thickness);
+  void fill(const eng::UiRect& r, eng::Color c, eng::FillMethod method, float amount);
+  // Text centred in `box` (wrapped to its width) at `pixelSize`.
+  void text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c);
+  // Draws what was queued.
+  void flush();
+
+  const Font& font() const { return font_; }
+
+ private:
+  void vertex(float x, float y, float u, float v, eng::Color c);
+
+  const Font& font_;
+  GlProgram program_;
+  GLuint texture_ = 0, vao_ = 0, vbo_ = 0;
+  std::vector<float> batch_;
+  int width_ = 1, height_ = 1;
+};
+
+}  // namespace backend

@@ -1,0 +1,187 @@
+// What the windowed player draws, checked without a window: meshes, matrices, fills, text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "backend/font.h"
+#include "backend/primitive_meshes.h"
+#include "backend/scene_matrices.h"
+#include "backend/ui_geometry.h"
+#include "engine/render/camera.h"
+#include "window_fixture.h"
+
+namespace {
+
+struct Extent {
+  float size[3];
+};
+
+Extent extentOf(const backend::MeshData& m) {
+  float lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) lo[k] = std::numeric_limits<float>::max(), hi[k] = -lo[k];
+  for (size_t v = 0; v < m.vertexCount(); ++v)
+    for (int k = 0; k < 3; ++k) {
+      float x = m.vertices[v * backend::MeshData::kFloatsPerVertex + static_cast<size_t>(k)];
+      lo[k] = std::min(lo[k], x);
+      hi[k] = std::max(hi[k], x);
+    }
+  return {{hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}};
+}
+
+TEST(PrimitiveMeshes, HaveTheEngineSizesUnitNormalsAndValidIndices) {
+  struct Case {
+    const char* name;
+    float x, y, z;
+  };
+  const Case cases[] = {{"cube", 1, 1, 1},     {"sphere", 1, 1, 1},  {"plane", 10, 0, 10},
+                        {"cylinder", 1, 2, 1}, {"capsule", 1, 2, 1}, {"quad", 1, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend::MeshData m = backend::buildPrimitive(c.name);
+    ASSERT_GT(m.indices.size(), 0u);
+    EXPECT_EQ(m.indices.size() % 3, 0u);
+    for (auto i : m.indices) ASSERT_LT(i, m.vertexCount());
+    Extent e = extentOf(m);
+    EXPECT_NEAR(e.size[0], c.x, 1e-4f);
+    EXPECT_NEAR(e.size[1], c.y, 1e-4f);
+    EXPECT_NEAR(e.size[2], c.z, 1e-4f);
+    for (size_t v = 0; v < m.vertexCount(); ++v) {
+      const float* n = &m.vertices[v * backend::MeshData::kFloatsPerVertex + 3];
+      ASSERT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 1e-4f);
+    }
+  }
+  EXPECT_TRUE(backend::buildPrimitive("models/bus.obj").indices.empty());
+}
+
+using windowtest::DemoScene;
+
+TEST_F(DemoScene, TheCameraMatricesPutPointsWhereTheCameraSaysTheyAre) {
+  auto* camera = object("Main Camera").getComponent<eng::Camera>();
+  ASSERT_NE(camera, nullptr);
+  object("Main Camera").setEulerAngles({22, 35, 5});
+  const glm::mat4 vp =
+      backend::projectionMatrix(*camera, camera->aspect()) * backend::viewMatrix(*camera);
+  for (eng::Vec3 p : {eng::Vec3{0, 0, 0}, eng::Vec3{3, 1, 8}, eng::Vec3{-4, 2.5f, 5}}) {
+    glm::vec4 clip = vp * glm::vec4(p.x, p.y, p.z, 1);
+    eng::Vec3 expected = camera->worldToViewportPoint(p);
+    ASSERT_GT(expected.z, 0);
+    EXPECT_NEAR(clip.x / clip.w, expected.x * 2 - 1, 1e-4f);
+    EXPECT_NEAR(clip.y / clip.w, expected.y * 2 - 1, 1e-4f);
+    EXPECT_NEAR(clip.w, expected.z, 1e-3f);  // depth along the forward axis
+  }
+}
+
+TEST_F(DemoScene, ModelMatricesCarryTheParentsScaleAndRotation) {
+  eng::GameObject& window = object("Bus/Window");
+  object("Bus").setEulerAngles({0, 30, 0});
+  glm::mat4 m = backend::modelMatrix(window);
+  for (eng::Vec3 local : {eng::Vec3{0.5f, 0.5f, 0.5f}, eng::Vec3{-0.5f, 0, 0.2f}}) {
+    glm::vec4 w = m * glm::vec4(local.x, local.y, local.z, 1);
+    eng::Vec3 expected = window.transformPoint(local);
+    EXPECT_NEAR(w.x, expected.x, 1e-4f);
+    EXPECT_NEAR(w.y, expected.y, 1e-4f);
+    EXPECT_NEAR(w.z, expected.z, 1e-4f);
+  }
+}
+
+TEST(ImageFill, CoversTheShareOfTheRectangleItsAmountSays) {
+  const eng::UiRect r{10, 20, 200, 100};
+  using M = eng::FillMethod;
+  struct Case {
+    M method;
+    float amount, share;
+  };
+  // Radial shares of a 2:1 rectangle follow its corners' angles, so only exact cases are listed.
+  const Case cases[] = {
+      {M::Horizontal, 0.3f, 0.3f}, {M::Vertical, 0.75f, 0.75f},  {M::Radial360, 0.25f, 0.25f},
+      {M::Radial360, 0.5f, 0.5f},  {M::Radial360, 0.75f, 0.75f}, {M::Radial360, 1, 1},
+      {M::Radial180, 0.5f, 0.5f},  {M::Radial180, 1, 1},         {M::Radial90, 1, 1},
+      {M::Horizontal, 0, 0},       {M::Radial360, 0, 0},         {M::Vertical, 1.5f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.method));
+    SCOPED_TRACE(c.amount);
+    auto tris = backend::fillTriangles(r, c.method, c.amount);
+    EXPECT_NEAR(backend::trianglesArea(tris), c.share * r.width * r.height, 0.5f);
+    for (size_t i = 0; i + 1 < tris.size(); i += 2) {
+      const eng::UiRect slack{r.x - 1e-3f, r.y - 1e-3f, r.width + 2e-3f, r.height + 2e-3f};
+      EXPECT_TRUE(slack.contains(tris[i], tris[i + 1]));
+    }
+  }
+  // A radial 360 fill of a square grows through the quarters clockwise from the top: at a
+  // quarter it covers the upper right.
+  auto quarter = backend::fillTriangles({0, 0, 100, 100}, M::Radial360, 0.25f);
+  for (size_t i = 0; i + 1 < quarter.size(); i += 2) {
+    EXPECT_GE(quarter[i], 50 - 1e-3f);
+    EXPECT_GE(quarter[i + 1], 50 - 1e-3f);
+  }
+}
+
+TEST(Font, LaysOutTextCentredAndWrappedInItsBox) {
+  backend::Font font;
+  ASSERT_TRUE(font.load(backend::Font::kDefaultPath));
+  const eng::UiRect box{100, 100, 400, 200};
+  auto glyphs = font.layout("Start route", box, 30);
+  ASSERT_EQ(glyphs.size(), 10u);  // the space has no glyph
+  float left = glyphs.front().x0, right = glyphs.back().x1, low = 1e9f, high = -1e9f;
+  for (const auto& g : glyphs) low = std::min(low, g.y0), high = std::max(high, g.y1);
+  EXPECT_NEAR((left + right) / 2, box.x + box.width / 2, 3);
+  EXPECT_NEAR((low + high) / 2, box.y + box.height / 2, 6);
+  EXPECT_LT(high - low, 30 * 1.3f);
+
+  EXPECT_EQ(font.wrap("one two three", 1e6f, 30).size(), 1u);
+  auto lines = font.wrap("one two three", font.lineWidth("one two", 30) + 1, 30);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], U"one two");
+  EXPECT_EQ(lines[1], U"three");
+  EXPECT_EQ(font.wrap("a\nb", 1e6f, 30).size(), 2u);
+  // Bytes that are not UTF-8 become a replacement, drawn as '?', and nothing is lost.
+  EXPECT_EQ(backend::decodeUtf8("a\xff"
+                                "b"),
+            std::u32string(U"a\uFFFDb"));
+  EXPECT_EQ(backend::decodeUtf8("\xc3\xa9t\xc3"), std::u32string(U"\u00e9t\uFFFD"));
+  EXPECT_TRUE(font.layout("", box, 30).empty());
+
+  backend::Font missing;
+  EXPECT_FALSE(missing.load("/nonexistent/font.ttf"));
+  EXPECT_TRUE(missing.layout("text", box, 30).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MaterialFile, DefinesEveryMaterialOrNothing) {
+  const std::string dir = std::string(CITYHAUL_BINARY_DIR) + "/material_file_test";
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const char* text) {
+    std::ofstream(dir + "/" + name) << text;
+    return dir + "/" + name;
+  };
+  eng::MaterialLibrary lib;
+  std::string error;
+  EXPECT_EQ(backend::loadMaterialFile(lib, dir + "/none.json", error), 0);
+  EXPECT_EQ(lib.size(), 0u);
+  auto good = write("good.json", R"(// two
+    {"materials": [{"name": "Glass", "shader": "Transparent/Diffuse", "color": {"b": 0.5, "a": 0.4}},
+                   {"name": "Plain"}]})");
+  EXPECT_EQ(backend::loadMaterialFile(lib, good, error), 2) << error;
+  auto glass = lib.find("Glass");
+  ASSERT_TRUE(glass);
+  EXPECT_EQ(glass->shader, "Transparent/Diffuse");
+  EXPECT_EQ(glass->color, (eng::Color{1, 1, 0.5f, 0.4f}));
+  EXPECT_EQ(lib.find("Plain")->shader, "Default");
+  for (const char* bad :
+       {R"({"materials": [{"name": "Red"}, {"color": {}}]})", R"({"materials": 3})", "{not json"}) {
+    SCOPED_TRACE(bad);
+    eng::MaterialLibrary fresh;
+    error.clear();
+    EXPECT_EQ(backend::loadMaterialFile(fresh, write("bad.json", bad), error), -1);
+    EXPECT_NE(error.find("bad.json"), std::string::npos);
+    EXPECT_EQ(fresh.size(), 0u);  // the good entry before the bad one is not defined either
+  }
+}
+
+}  // namespace
