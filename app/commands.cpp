@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/autopilot.h"
 #include "app/playtest/runner.h"
 #include "app/program.h"
 #include "app/scene_tools.h"
@@ -64,9 +65,11 @@ int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream
     err << "cityhaul run: cannot boot: " << e.what() << '\n';
     return 1;
   }
+  if (run.autopilot) return runAutopilot(program, run, out);
+  const double seconds = run.seconds >= 0 ? run.seconds : 10;
   const long long frames =
       run.frames >= 0 ? run.frames
-                      : static_cast<long long>(std::ceil(run.seconds / common.timestep - 1e-9));
+                      : static_cast<long long>(std::ceil(seconds / common.timestep - 1e-9));
   for (long long i = 0; i < frames; ++i) program.frame();
   const eng::Time& t = program.world().time();
   out << "cityhaul: ran " << frames
@@ -119,11 +122,21 @@ int main(int argc, char** argv) {
 
   auto* runCmd = cli.add_subcommand("run", "Run the game headless from build index 0");
   addCommon(*runCmd, common);
-  runCmd->add_option("--seconds", run.seconds, "Real seconds to run (default 10)")
+  runCmd
+      ->add_option(
+          "--seconds", run.seconds,
+          "Real seconds to run (default 10; the autopilot with --levels: until they are done)")
       ->check(CLI::NonNegativeNumber);
   runCmd->add_option("--frames", run.frames, "Frames to run (overrides --seconds)")
       ->check(CLI::NonNegativeNumber);
   runCmd->add_flag("--echo", run.echo, "Print the console as it goes");
+  runCmd->add_flag("--autopilot", run.autopilot, "The game plays itself (menus, driving, panels)");
+  runCmd
+      ->add_option("--mode", run.mode,
+                   "Autopilot mode: 0 passenger, 1 tanker (default both in turn)")
+      ->check(CLI::Range(0, 1));
+  runCmd->add_option("--levels", run.levels, "Autopilot: stop after N completed levels")
+      ->check(CLI::NonNegativeNumber);
 
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
   addCommon(*playCmd, common);
