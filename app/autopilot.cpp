@@ -121,7 +121,7 @@ bool Autopilot::done() const {
 
 int Autopilot::currentMode() const {
   if (options_.mode >= 0) return options_.mode;
-  return std::max(0, menuVisits_ - 1) % 2;
+  return modesFinished_ % 2;
 }
 
 double Autopilot::now(eng::World&) const {
@@ -220,7 +220,6 @@ long long Autopilot::run(long long maxFrames) {
 void Autopilot::sceneChanged(const std::string& name) {
   scene_ = name;
   ++stats_.scenesLoaded;
-  if (name == "menu") ++menuVisits_;
   levelAnnounced_ = successSeen_ = failSeen_ = held_ = false;
   restarting_ = false;
   objective_ = Objective::None;
@@ -317,9 +316,11 @@ void Autopilot::level(eng::World& w) {
           " coins)");
     }
     if (done()) return;
-    const char* next =
-        number >= kLevelsPerMode ? "Canvas/Success panel/Home" : "Canvas/Success panel/Next";
-    press(w, next);
+    // After the mode's last level, home, where the other mode is next (unless --mode).
+    if (number < kLevelsPerMode)
+      press(w, "Canvas/Success panel/Next");
+    else if (press(w, "Canvas/Success panel/Home"))
+      ++modesFinished_;
     return;
   }
   if (shown(w, kFailPanel)) {

@@ -4,8 +4,8 @@
 //
 // What it does, screen by screen:
 //   start-up   accept the privacy terms when asked;
-//   menu       Play, the mode (--mode, or passenger and tanker taken in turn on each visit to the
-//              menu), Select on the vehicle screen, then the newest unlocked level;
+//   menu       Play, the mode (--mode, or passenger first and the other mode each time the last
+//              level of one is done), Select on the vehicle screen, then the newest unlocked level;
 //   level      drive the player's vehicle (tagged "Player") to the current objective, the active
 //              stop or end point, and wait while the vehicle is held there; on the success panel
 //              Next (Home after the mode's last level), on the fail panel Restart.
@@ -34,7 +34,7 @@ class Program;
 struct RunOptions;
 
 struct AutopilotOptions {
-  int mode = -1;   // 0 passenger, 1 oil tanker; -1: passenger, then the two in turn per visit
+  int mode = -1;   // 0 passenger, 1 oil tanker; -1: passenger, the other after a mode's last level
   int levels = 0;  // done() after this many completed levels; 0: never
   double stuckSeconds = 30;    // real seconds without progress before the level is restarted
   double pressInterval = 0.4;  // real seconds between two presses (a quick player's hand)
@@ -82,7 +82,7 @@ class Autopilot {
 
   const AutopilotStats& stats() const { return stats_; }
   const AutopilotOptions& options() const { return options_; }
-  // The mode the autopilot picks on its next (or current) visit to the menu.
+  // The mode the autopilot picks in the menu.
   int currentMode() const;
 
  private:
@@ -111,10 +111,10 @@ class Autopilot {
   double clock_ = 0;  // real seconds the autopilot has run (survives relaunches)
   eng::Handle<eng::GameObject> sceneMarker_;  // stands for the loaded scene
   std::string scene_;                         // the scene seen last frame
-  int menuVisits_ = 0;
-  double lastPress_ = -1e9;  // real time of the last press
-  double lastProgress_ = 0;  // real time of the last progress
-  bool restarting_ = false;  // pause pressed, home to press
+  int modesFinished_ = 0;                     // times the last level of a mode was completed
+  double lastPress_ = -1e9;                   // real time of the last press
+  double lastProgress_ = 0;                   // real time of the last progress
+  bool restarting_ = false;                   // pause pressed, home to press
   int restartsWithoutProgress_ = 0;
   // The level's state, reset with each scene load.
   bool levelAnnounced_ = false;
