@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "app/commands.h"
 #include "app/program.h"
@@ -124,29 +123,25 @@ int Autopilot::currentMode() const {
   return modesFinished_ % 2;
 }
 
-double Autopilot::now(eng::World&) const {
-  return clock_;
-}
-
 void Autopilot::say(const std::string& line) {
   if (program_.started()) program_.world().console().log("autopilot: " + line);
 }
 
-void Autopilot::progress(eng::World& w) {
-  lastProgress_ = now(w);
+void Autopilot::progress() {
+  lastProgress_ = clock_;
 }
 
-bool Autopilot::canPress(eng::World& w) const {
-  return now(w) - lastPress_ >= options_.pressInterval;
+bool Autopilot::canPress() const {
+  return clock_ - lastPress_ >= options_.pressInterval;
 }
 
 bool Autopilot::press(eng::World& w, const std::string& path) {
-  if (!canPress(w)) return false;
+  if (!canPress()) return false;
   eng::Button* b = takingInput(w, path);
   if (!b || !b->pressed()) return false;
-  lastPress_ = now(w);
+  lastPress_ = clock_;
   ++stats_.presses;
-  progress(w);
+  progress();
   return true;
 }
 
@@ -154,9 +149,9 @@ void Autopilot::closeAds(eng::World& w) {
   auto* ads = w.service<mobileads::MobileAds>();
   if (!ads) return;
   auto open = ads->simulation().openAd();
-  if (!open || !canPress(w)) return;
+  if (!open || !canPress()) return;
   if (ads->simulation().close()) {
-    lastPress_ = now(w);
+    lastPress_ = clock_;
     ++stats_.adsClosed;
     say(std::string("closed an ad (") + mobileads::formatName(open->format) + ")");
   }
@@ -195,8 +190,8 @@ void Autopilot::beforeFrame() {
   else if (scene_ == "level")
     level(w);
 
-  if (now(w) - lastProgress_ > options_.stuckSeconds) {
-    lastProgress_ = now(w);
+  if (clock_ - lastProgress_ > options_.stuckSeconds) {
+    lastProgress_ = clock_;
     if (scene_ == "level" && restartsWithoutProgress_ == 0) {
       ++restartsWithoutProgress_;
       restartLevel(w);
@@ -231,7 +226,7 @@ void Autopilot::sceneChanged(const std::string& name) {
 
 void Autopilot::startup(eng::World& w) {
   if (loadingShown(w)) {
-    progress(w);
+    progress();
     return;
   }
   if (press(w, kAcceptTerms)) say("accepted the privacy terms");
@@ -239,7 +234,7 @@ void Autopilot::startup(eng::World& w) {
 
 void Autopilot::menu(eng::World& w) {
   if (loadingShown(w)) {
-    progress(w);
+    progress();
     return;
   }
   const int mode = currentMode();
@@ -302,7 +297,7 @@ int coins(eng::World& w) {
 void Autopilot::level(eng::World& w) {
   // A loading screen covers the panels under it: nothing is pressed through it.
   if (loadingShown(w)) {
-    progress(w);
+    progress();
     return;
   }
   const int number = levelOnScreen(w);
@@ -311,7 +306,7 @@ void Autopilot::level(eng::World& w) {
       successSeen_ = true;
       ++stats_.levelsCompleted;
       restartsWithoutProgress_ = 0;
-      progress(w);
+      progress();
       say("level " + std::to_string(number) + " completed (" + std::to_string(coins(w)) +
           " coins)");
     }
@@ -327,7 +322,7 @@ void Autopilot::level(eng::World& w) {
     if (!failSeen_) {
       failSeen_ = true;
       ++stats_.levelsFailed;
-      progress(w);
+      progress();
       say("level " + std::to_string(number) + " failed");
     }
     press(w, "Canvas/Fail panel/Restart");
@@ -379,10 +374,10 @@ void Autopilot::drive(eng::World& w) {
     objectivePath_ = path;
     objective_ = kind;
     bestDistance_ = dist;
-    progress(w);
+    progress();
   } else if (dist < bestDistance_ - 1) {
     bestDistance_ = dist;
-    progress(w);
+    progress();
   }
 
   const DriveCommand c = pursue(options_, pos, player->rotation(), car->speedKmh() / 3.6f,

@@ -97,11 +97,10 @@ class Autopilot {
   void relaunch(const std::string& why);
   // Presses the button at `path` if it takes input and the hand is free; true when pressed.
   bool press(eng::World& w, const std::string& path);
-  bool canPress(eng::World& w) const;
+  bool canPress() const;
   void closeAds(eng::World& w);
   void letGo(eng::World& w);
-  void progress(eng::World& w);
-  double now(eng::World& w) const;
+  void progress();
   void say(const std::string& line);
 
   Program& program_;
