@@ -122,10 +122,7 @@ int main(int argc, char** argv) {
 
   auto* runCmd = cli.add_subcommand("run", "Run the game headless from build index 0");
   addCommon(*runCmd, common);
-  runCmd
-      ->add_option(
-          "--seconds", run.seconds,
-          "Real seconds to run (default 10; the autopilot with --levels: until they are done)")
+  runCmd->add_option("--seconds", run.seconds, "Real seconds to run (default 10)")
       ->check(CLI::NonNegativeNumber);
   runCmd->add_option("--frames", run.frames, "Frames to run (overrides --seconds)")
       ->check(CLI::NonNegativeNumber);
@@ -135,7 +132,9 @@ int main(int argc, char** argv) {
       ->add_option("--mode", run.mode,
                    "Autopilot mode: 0 passenger, 1 tanker (default both in turn)")
       ->check(CLI::Range(0, 1));
-  runCmd->add_option("--levels", run.levels, "Autopilot: stop after N completed levels")
+  runCmd
+      ->add_option("--levels", run.levels,
+                   "Autopilot: stop after N completed levels (no --seconds: until then)")
       ->check(CLI::NonNegativeNumber);
 
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
