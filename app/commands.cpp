@@ -127,15 +127,18 @@ int main(int argc, char** argv) {
   runCmd->add_option("--frames", run.frames, "Frames to run (overrides --seconds)")
       ->check(CLI::NonNegativeNumber);
   runCmd->add_flag("--echo", run.echo, "Print the console as it goes");
-  runCmd->add_flag("--autopilot", run.autopilot, "The game plays itself (menus, driving, panels)");
+  auto* autopilot = runCmd->add_flag("--autopilot", run.autopilot,
+                                     "The game plays itself (menus, driving, panels)");
   runCmd
       ->add_option("--mode", run.mode,
                    "Autopilot mode: 0 passenger, 1 tanker (default both in turn)")
-      ->check(CLI::Range(0, 1));
+      ->check(CLI::Range(0, 1))
+      ->needs(autopilot);
   runCmd
       ->add_option("--levels", run.levels,
                    "Autopilot: stop after N completed levels (no --seconds: until then)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::NonNegativeNumber)
+      ->needs(autopilot);
 
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
   addCommon(*playCmd, common);
