@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/autopilot.h"
 #include "app/play_command.h"
 #include "app/playtest/runner.h"
 #include "app/program.h"
@@ -65,9 +66,11 @@ int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream
     err << "cityhaul run: cannot boot: " << e.what() << '\n';
     return 1;
   }
+  if (run.autopilot) return runAutopilot(program, run, out);
+  const double seconds = run.seconds >= 0 ? run.seconds : 10;
   const long long frames =
       run.frames >= 0 ? run.frames
-                      : static_cast<long long>(std::ceil(run.seconds / common.timestep - 1e-9));
+                      : static_cast<long long>(std::ceil(seconds / common.timestep - 1e-9));
   for (long long i = 0; i < frames; ++i) program.frame();
   const eng::Time& t = program.world().time();
   out << "cityhaul: ran " << frames
@@ -125,6 +128,18 @@ int main(int argc, char** argv) {
   runCmd->add_option("--frames", run.frames, "Frames to run (overrides --seconds)")
       ->check(CLI::NonNegativeNumber);
   runCmd->add_flag("--echo", run.echo, "Print the console as it goes");
+  auto* autopilot = runCmd->add_flag("--autopilot", run.autopilot,
+                                     "The game plays itself (menus, driving, panels)");
+  runCmd
+      ->add_option("--mode", run.mode,
+                   "Autopilot mode: 0 passenger, 1 tanker (default both in turn)")
+      ->check(CLI::Range(0, 1))
+      ->needs(autopilot);
+  runCmd
+      ->add_option("--levels", run.levels,
+                   "Autopilot: stop after N completed levels (no --seconds: until then)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(autopilot);
 
   PlayOptions play;
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");

@@ -18,9 +18,12 @@ struct CommonOptions {
 };
 
 struct RunOptions {
-  double seconds = 10;
+  double seconds = -1;    // negative: 10, or with the autopilot until --levels are done
   long long frames = -1;  // >= 0 overrides seconds
   bool echo = false;
+  bool autopilot = false;  // the game plays itself (app/autopilot.h)
+  int mode = -1;           // the autopilot's mode: 0 passenger, 1 tanker, -1 both in turn
+  int levels = 0;          // the autopilot stops after this many completed levels (0: no limit)
 };
 
 struct TestOptions {

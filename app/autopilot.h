@@ -1,0 +1,133 @@
+// The game playing itself, for demos and soak runs: a per-frame driver that does only what a
+// player can do. It presses buttons that are active and interactable, closes full-screen ads and
+// holds the vehicle controls; it never calls into the game's code.
+//
+// What it does, screen by screen:
+//   start-up   accept the privacy terms when asked;
+//   menu       Play, the mode (--mode, or passenger first and the other mode each time the last
+//              level of one is done), Select on the vehicle screen, then the newest unlocked level;
+//   level      drive the player's vehicle (tagged "Player") to the current objective, the active
+//              stop or end point, and wait while the vehicle is held there; on the success panel
+//              Next (Home after the mode's last level), on the fail panel Restart.
+// A loading screen is waited out. When nothing moves towards an objective for a while, it says so
+// and restarts the level (pause, home, and the level again); if even that is not possible it
+// relaunches the program, as a player would, keeping the data folder.
+//
+// Every milestone is written to the console as an "autopilot: ..." line. The driver keeps no
+// pointer into the world between frames, so it survives scene loads and relaunches.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace eng {
+class World;
+}  // namespace eng
+
+namespace app {
+
+class Program;
+struct RunOptions;
+
+struct AutopilotOptions {
+  int mode = -1;   // 0 passenger, 1 oil tanker; -1: passenger, the other after a mode's last level
+  int levels = 0;  // done() after this many completed levels; 0: never
+  double stuckSeconds = 30;    // real seconds without progress before the level is restarted
+  double pressInterval = 0.4;  // real seconds between two presses (a quick player's hand)
+  // The driving: top speed, the speed kept until the objective is reached, the braking rate
+  // the approach plans for, and the steering angle that gives full lock.
+  float cruiseSpeed = 12;         // m/s
+  float approachSpeed = 3;        // m/s
+  float planDeceleration = 2.5f;  // m/s^2
+  float fullLockDegrees = 25;
+};
+
+struct AutopilotStats {
+  int scenesLoaded = 0;
+  int levelsStarted = 0;
+  int stopsReached = 0;
+  int levelsCompleted = 0;
+  int levelsFailed = 0;
+  int levelRestarts = 0;  // restarts because nothing moved (not the fail panel's)
+  int relaunches = 0;
+  int adsClosed = 0;
+  int presses = 0;
+};
+
+// The vehicle controls for one frame.
+struct DriveCommand {
+  float throttle = 0, steering = 0, brake = 0;
+};
+
+// Simple pursuit: steer by the signed angle to the target in the vehicle's frame (positive to
+// the right), keep a speed that can still stop at the target, brake when faster than that.
+// `speed` is the vehicle's forward speed in m/s.
+DriveCommand pursue(const AutopilotOptions& o, eng::Vec3 position, eng::Quat rotation, float speed,
+                    eng::Vec3 target);
+
+class Autopilot {
+ public:
+  Autopilot(Program& program, AutopilotOptions options = {});
+
+  // Looks at what is on screen and acts for the coming frame. Call before every frame.
+  void beforeFrame();
+  // beforeFrame() and a frame, until done() or `maxFrames` frames; returns the frames run.
+  long long run(long long maxFrames);
+  // The number of completed levels asked for has been reached.
+  bool done() const;
+
+  const AutopilotStats& stats() const { return stats_; }
+  const AutopilotOptions& options() const { return options_; }
+  // The mode the autopilot picks in the menu.
+  int currentMode() const;
+
+ private:
+  enum class Objective { None, Stop, EndPoint };
+
+  void sceneChanged(const std::string& name);
+  void startup(eng::World& w);
+  void menu(eng::World& w);
+  void level(eng::World& w);
+  void drive(eng::World& w);
+  void restartLevel(eng::World& w);
+  void relaunch(const std::string& why);
+  // Presses the button at `path` if it takes input and the hand is free; true when pressed.
+  bool press(eng::World& w, const std::string& path);
+  bool canPress() const;
+  void closeAds(eng::World& w);
+  void letGo(eng::World& w);
+  void progress();
+  void say(const std::string& line);
+
+  Program& program_;
+  AutopilotOptions options_;
+  AutopilotStats stats_;
+
+  double clock_ = 0;  // real seconds the autopilot has run (survives relaunches)
+  eng::Handle<eng::GameObject> sceneMarker_;  // stands for the loaded scene
+  std::string scene_;                         // the scene seen last frame
+  int modesFinished_ = 0;                     // times the last level of a mode was completed
+  double lastPress_ = -1e9;                   // real time of the last press
+  double lastProgress_ = 0;                   // real time of the last progress
+  bool restarting_ = false;                   // pause pressed, home to press
+  int restartsWithoutProgress_ = 0;
+  // The level's state, reset with each scene load.
+  bool levelAnnounced_ = false;
+  bool successSeen_ = false, failSeen_ = false;
+  bool held_ = false;  // the vehicle was kinematic last frame
+  Objective objective_ = Objective::None;
+  std::string objectivePath_;
+  float bestDistance_ = 1e30f;
+};
+
+// `cityhaul run --autopilot` on a booted program: plays until --levels completed levels or the
+// time (--seconds or --frames) is up, then prints a summary. Milestones are printed as they
+// happen (with --echo, as part of the console). Exit code 1 when --levels were asked for and not
+// reached in time.
+int runAutopilot(Program& program, const RunOptions& run, std::ostream& out);
+
+}  // namespace app

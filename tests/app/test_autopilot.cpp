@@ -1,0 +1,263 @@
+// The autopilot on the game's own scenes: it plays levels through from the privacy terms, pays
+// out and unlocks as a player does, recovers when there is nothing to drive to, closes ads, and
+// the same seed gives the same run.
+#include "app/autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/program.h"
+#include "engine/platform/preference_store.h"
+#include "game/state/PrefKeys.h"
+#include "packages/mobileads/interstitial_ad.h"
+#include "packages/mobileads/mobile_ads.h"
+#include "runner_fixture.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+long long framesFor(double seconds) {
+  return static_cast<long long>(seconds / kStep);
+}
+
+class AutopilotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::ProgramOptions o;
+    o.dataDir = data.path;
+    o.seed = 7;
+    program = std::make_unique<app::Program>(o);
+    // The whole run's console, across relaunches (each makes a new world).
+    program->setConsoleListener([this](const std::string& line) { all.push_back(line); });
+    program->start();
+    program->boot();
+  }
+
+  eng::PreferenceStore& prefs() { return *program->world().service<eng::PreferenceStore>(); }
+  const std::vector<std::string>& lines() { return all; }
+  bool said(const std::string& line) {
+    return std::find(lines().begin(), lines().end(), "autopilot: " + line) != lines().end();
+  }
+  long count(const std::string& line) {
+    return std::count(lines().begin(), lines().end(), "autopilot: " + line);
+  }
+  // The autopilot's lines and errors, for failure messages.
+  std::string transcript() {
+    std::string out;
+    for (const auto& l : lines())
+      if (l.rfind("autopilot: ", 0) == 0 || l.rfind("error: ", 0) == 0) out += l + "\n";
+    return out;
+  }
+  std::vector<std::string> errors() {
+    std::vector<std::string> out;
+    for (const auto& l : lines())
+      if (l.rfind("error: ", 0) == 0) out.push_back(l);
+    return out;
+  }
+  // Runs until the console has `line` from the autopilot, within `seconds`.
+  bool runUntil(app::Autopilot& pilot, const std::string& line, double seconds) {
+    for (long long i = 0; i < framesFor(seconds); ++i) {
+      if (said(line)) return true;
+      pilot.run(1);
+    }
+    return said(line);
+  }
+
+  test::TempDir data;
+  std::vector<std::string> all;
+  std::unique_ptr<app::Program> program;
+};
+
+TEST_F(AutopilotTest, PlaysPassengerLevelsOneAndTwoUnlockingAndEarning) {
+  app::AutopilotOptions o;
+  o.levels = 2;
+  app::Autopilot pilot(*program, o);
+  pilot.run(framesFor(300));
+
+  ASSERT_TRUE(pilot.done()) << transcript();
+  for (const char* milestone :
+       {"accepted the privacy terms", "chose the passenger mode", "chose passenger level 1",
+        "level 1 started (bus1)", "stop reached (Levels/L1/Stop)",
+        "end point reached (Levels/L1/End Point)", "level 2 started (bus1)",
+        "stop reached (Levels/L2/Stop)", "end point reached (Levels/L2/End Point)"})
+    EXPECT_TRUE(said(milestone)) << milestone;
+  EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked1, -1), 2);
+  EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked2, 0), 0);
+  // First launch starts with 250 coins; each completion pays its reward on top.
+  EXPECT_GT(prefs().get(PrefKeys::coins), 350);
+  const auto& s = pilot.stats();
+  EXPECT_EQ(s.levelsCompleted, 2);
+  EXPECT_EQ(s.levelsFailed, 0);
+  EXPECT_EQ(s.stopsReached, 2);
+  EXPECT_EQ(s.levelRestarts + s.relaunches, 0);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(AutopilotTest, PlaysTankerLevelsThroughTheOpeningCutScene) {
+  app::AutopilotOptions o;
+  o.mode = 1;
+  o.levels = 2;
+  app::Autopilot pilot(*program, o);
+  pilot.run(framesFor(300));
+
+  ASSERT_TRUE(pilot.done()) << transcript();
+  EXPECT_TRUE(said("level 1 started (Depot truck)"));
+  EXPECT_TRUE(said("end point reached (OilLevels/O1/End Point)"));
+  EXPECT_TRUE(said("level 2 started (truck1)"));
+  EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked2, -1), 2);
+  EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked1, 0), 0);
+  EXPECT_GT(prefs().get(PrefKeys::coins), 350);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(AutopilotTest, SteersToAStopThatIsNotAhead) {
+  app::Autopilot pilot(*program);
+  ASSERT_TRUE(runUntil(pilot, "level 1 started (bus1)", 60));
+  // Off the road's centre and turned a quarter away: the stop is behind and to the left.
+  eng::GameObject* bus = program->world().findByPath("Vehicles/bus1");
+  ASSERT_NE(bus, nullptr);
+  bus->setPositionAndRotation(bus->position() + eng::Vec3(3, 0, 10), eng::Quat::euler(0, 90, 0));
+  EXPECT_TRUE(runUntil(pilot, "stop reached (Levels/L1/Stop)", 60)) << transcript();
+  EXPECT_TRUE(runUntil(pilot, "level 1 completed (350 coins)", 60)) << transcript();
+}
+
+TEST_F(AutopilotTest, RestartsALevelWithNothingToDriveTo) {
+  app::AutopilotOptions o;
+  o.stuckSeconds = 8;
+  app::Autopilot pilot(*program, o);
+  ASSERT_TRUE(runUntil(pilot, "level 1 started (bus1)", 60));
+  program->world().findByPath("Levels/L1")->setActive(false);  // no stop, no end point
+
+  EXPECT_TRUE(
+      runUntil(pilot, "no progress towards an objective for 8 s: restarting the level", 20));
+  EXPECT_TRUE(runUntil(pilot, "chose passenger level 1", 30)) << transcript();
+  EXPECT_TRUE(runUntil(pilot, "level 1 completed (350 coins)", 90)) << transcript();
+  EXPECT_EQ(count("level 1 started (bus1)"), 2) << transcript();
+  EXPECT_EQ(pilot.stats().levelRestarts, 1);
+  EXPECT_EQ(pilot.stats().relaunches, 0) << transcript();
+  EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked1), 1);
+}
+
+TEST_F(AutopilotTest, RelaunchesWhenStuckOutsideALevelAndKeepsTheProgress) {
+  app::AutopilotOptions o;
+  o.stuckSeconds = 8;
+  o.levels = 1;
+  app::Autopilot pilot(*program, o);
+  ASSERT_TRUE(runUntil(pilot, "scene menu loaded", 30));
+  // The menu loses its buttons: nothing a player can press.
+  program->world().findByPath("Canvas")->setActive(false);
+  EXPECT_TRUE(
+      runUntil(pilot, "nothing happened for 8 s in the menu scene: relaunching the game", 20));
+  pilot.run(framesFor(200));
+  EXPECT_TRUE(pilot.done()) << transcript();
+  EXPECT_EQ(pilot.stats().relaunches, 1) << transcript();
+  EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked1), 1);
+}
+
+TEST_F(AutopilotTest, ClosesAFullScreenAdAndPlaysOn) {
+  app::Autopilot pilot(*program);
+  ASSERT_TRUE(runUntil(pilot, "level 1 started (bus1)", 60));
+  auto& ads = *program->world().service<mobileads::MobileAds>();
+  auto ad = std::make_shared<mobileads::InterstitialAd>(ads, "autopilot/inter");
+  bool closed = false;
+  ad->onAdClosed += [&](mobileads::AdObject&, const mobileads::AdEventArgs&) { closed = true; };
+  ad->loadAd({});
+  for (int i = 0; i < 120 && !ad->isLoaded(); ++i) program->frame();  // the network's latency
+  ASSERT_TRUE(ad->isLoaded());
+  ad->show();
+  ASSERT_TRUE(ads.simulation().openAd());
+
+  EXPECT_TRUE(runUntil(pilot, "closed an ad (interstitial)", 5));
+  program->frame();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(ads.simulation().openAd());
+  EXPECT_EQ(pilot.stats().adsClosed, 1);
+  EXPECT_TRUE(runUntil(pilot, "level 1 completed (350 coins)", 60)) << transcript();
+}
+
+TEST(Autopilot, TheSameSeedPlaysTheSameRun) {
+  auto play = [] {
+    test::TempDir data;
+    app::ProgramOptions o;
+    o.dataDir = data.path;
+    o.seed = 3;
+    app::Program program(o);
+    program.start();
+    program.boot();
+    app::AutopilotOptions ao;
+    ao.levels = 1;
+    app::Autopilot pilot(program, ao);
+    const long long frames = pilot.run(framesFor(120));
+    auto lines = program.world().console().lines();
+    lines.push_back("frames " + std::to_string(frames));
+    return lines;
+  };
+  EXPECT_EQ(play(), play());
+}
+
+TEST(Pursuit, SteersTowardsTheTargetAndPlansItsStop) {
+  const app::AutopilotOptions o;  // full lock at 25 degrees, 3..12 m/s
+  const eng::Quat ahead = eng::Quat::identity();
+  struct Case {
+    const char* what;
+    eng::Quat rotation;
+    float speed;
+    eng::Vec3 target;
+    float steering;  // within 0.5
+    bool throttle, brake;
+  };
+  const Case cases[] = {
+      {"straight ahead, at rest", ahead, 0, {0, 0, 50}, 0, true, false},
+      {"ahead and right", ahead, 5, {10, 0, 10}, 1, true, false},
+      {"ahead and left", ahead, 5, {-10, 0, 10}, -1, true, false},
+      {"right of a vehicle facing +X", eng::Quat::euler(0, 90, 0), 5, {0, 0, -30}, 1, false, false},
+      {"close ahead, too fast", ahead, 14, {0, 0, 4}, 0, false, true},
+      {"far ahead, at cruise", ahead, 12, {0, 0, 200}, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const app::DriveCommand d = app::pursue(o, {0, 0, 0}, c.rotation, c.speed, c.target);
+    EXPECT_NEAR(d.steering, c.steering, 0.5f);
+    EXPECT_EQ(d.throttle > 0, c.throttle);
+    EXPECT_EQ(d.brake > 0, c.brake);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutopilotCommand, RunsUntilTheLevelsAreDoneOrFailsWhenTimeRunsOut) {
+  test::TempDir data;
+  app::CommonOptions common;
+  common.dataDir = data.path;
+  app::RunOptions run;
+  run.autopilot = true;
+  run.levels = 2;
+  std::ostringstream out, err;
+  EXPECT_EQ(app::runHeadless(common, run, out, err), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("autopilot: level 2 completed"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(": 2 levels completed, 0 failed, 2 stops, 0 restarts"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find("Analytics:"), std::string::npos);  // only the milestones
+
+  // The data folder is kept: the next run goes on from level 3.
+  run.levels = 1;
+  std::ostringstream out2;
+  EXPECT_EQ(app::runHeadless(common, run, out2, err), 0) << out2.str();
+  EXPECT_NE(out2.str().find("autopilot: chose passenger level 3"), std::string::npos) << out2.str();
+  // Five seconds are not enough for a level.
+  run.seconds = 5;
+  std::ostringstream out3;
+  EXPECT_EQ(app::runHeadless(common, run, out3, err), 1) << out3.str();
+  EXPECT_NE(out3.str().find("1 levels asked for, 0 completed"), std::string::npos) << out3.str();
+}
+
+}  // namespace
