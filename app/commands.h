@@ -21,6 +21,7 @@ struct RunOptions {
   double seconds = 10;
   long long frames = -1;  // >= 0 overrides seconds
   bool echo = false;
+  std::string level;  // "MODE:LEVEL": straight into the level scene (see app/level_start.h)
 };
 
 struct TestOptions {
