@@ -6,7 +6,8 @@ road) and fifteen tanker routes (an end point), the bus fleet and the truck flee
 screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
 level's panels (success with the level reward, failure, pause) with their loading screens.
 Routes are generated so that each level is a little longer than the one before; edit the
-tables below and run this script again (it rewrites the file).
+tables below and run this script again (it rewrites the file). The colours of the materials it
+names are in scenes/materials.json; `cityhaul play --level MODE:LEVEL` shows a level at once.
 """
 import json
 import os
