@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/autopilot.h"
+#include "app/level_start.h"
 #include "app/play_command.h"
 #include "app/playtest/runner.h"
 #include "app/program.h"
@@ -48,6 +49,17 @@ void addCommon(CLI::App& cmd, CommonOptions& o) {
       });
 }
 
+// `--level MODE:LEVEL`, refused at parse time when malformed.
+void addLevelOption(CLI::App& cmd, std::string& level) {
+  cmd.add_option("--level", level,
+                 "Developer: start in the level scene with MainMenu_Manager's mode and level")
+      ->type_name("MODE:LEVEL")
+      ->check([](const std::string& v) {
+        LevelStart ignored;
+        return parseLevelStart(v, ignored);
+      });
+}
+
 }  // namespace
 
 int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream& out,
@@ -58,10 +70,21 @@ int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream
     err << "cityhaul run: no data folder: " << error << '\n';
     return 1;
   }
+  LevelStart level;
+  if (!run.level.empty()) {
+    const std::string why = parseLevelStart(run.level, level);
+    if (!why.empty()) {
+      err << "cityhaul run: --level: " << why << '\n';
+      return 2;
+    }
+  }
   Program program(programOptions(common, dataDir, run.echo));
   program.start();
   try {
-    program.boot();
+    if (level.chosen())
+      bootIntoLevel(program, level);
+    else
+      program.boot();
   } catch (const std::exception& e) {
     err << "cityhaul run: cannot boot: " << e.what() << '\n';
     return 1;
@@ -140,6 +163,8 @@ int main(int argc, char** argv) {
                    "Autopilot: stop after N completed levels (no --seconds: until then)")
       ->check(CLI::NonNegativeNumber)
       ->needs(autopilot);
+  addLevelOption(*runCmd, run.level);
+  runCmd->get_option("--level")->excludes(autopilot);
 
   PlayOptions play;
   auto* playCmd = cli.add_subcommand("play", "Play the game in a window");
@@ -152,6 +177,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--height", play.height, "Window height")->check(CLI::PositiveNumber);
   playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's refresh");
   playCmd->add_flag("--echo", play.echo, "Print the console as it goes");
+  addLevelOption(*playCmd, play.level);
+  playCmd->get_option("--level")->excludes("--scene");
   // validate and tree read scenes only: they take the scene folder and nothing else.
 
   std::string sceneRoot = defaultSceneRoot(), treeScene;

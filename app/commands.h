@@ -24,6 +24,7 @@ struct RunOptions {
   bool autopilot = false;  // the game plays itself (app/autopilot.h)
   int mode = -1;           // the autopilot's mode: 0 passenger, 1 tanker, -1 both in turn
   int levels = 0;          // the autopilot stops after this many completed levels (0: no limit)
+  std::string level;  // "MODE:LEVEL": straight into the level scene (see app/level_start.h)
 };
 
 struct TestOptions {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/level_start.h"
 #include "app/program.h"
 #include "app/scene_tools.h"
 #include "engine/core/world.h"
@@ -28,6 +29,14 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   if (dataDir.empty()) {
     err << "cityhaul play: no data folder: " << error << '\n';
     return 1;
+  }
+  LevelStart level;
+  if (!play.level.empty()) {
+    const std::string why = parseLevelStart(play.level, level);
+    if (!why.empty()) {
+      err << "cityhaul play: --level: " << why << '\n';
+      return 2;
+    }
   }
   ProgramOptions o;
   o.dataDir = dataDir;
@@ -64,10 +73,12 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
     if (backend::loadMaterialFile(*world.service<eng::MaterialLibrary>(), table, error) < 0)
       world.console().error(error);
   try {
-    if (sceneFile.empty())
-      program.boot();
-    else
+    if (!sceneFile.empty())
       program.loadFileNow(sceneFile);
+    else if (level.chosen())
+      bootIntoLevel(program, level);
+    else
+      program.boot();
   } catch (const std::exception& e) {
     err << "cityhaul play: the scene does not load: " << e.what() << '\n';
     return 1;

@@ -15,10 +15,12 @@ struct PlayOptions {
   int width = 1280, height = 720;
   bool vsync = true;
   bool echo = false;
+  std::string level;  // "MODE:LEVEL": straight into the level scene (see app/level_start.h)
 };
 
 // Opens the window, starts the program (every service, as `cityhaul run` has them), defines the
-// scene folder's material table, loads build index 0 (or the scene file) and plays until the
+// scene folder's material table, loads build index 0 (or the scene file, or the level scene for
+// `level`) and plays until the
 // window closes or the game quits. Exit codes: 0; 1 when the scene does not load or the
 // screenshot cannot be written; 3 when no window can be opened (no display, no OpenGL 3.3).
 int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostream& err);

@@ -6,7 +6,8 @@ road) and fifteen tanker routes (an end point), the bus fleet and the truck flee
 screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
 level's panels (success with the level reward, failure, pause) with their loading screens.
 Routes are generated so that each level is a little longer than the one before; edit the
-tables below and run this script again (it rewrites the file).
+tables below and run this script again (it rewrites the file). The colours of the materials it
+names are in scenes/materials.json; `cityhaul play --level MODE:LEVEL` shows a level at once.
 """
 import json
 import os
@@ -54,17 +55,25 @@ def rect(anchor, offset, size):
 
 
 def box(name, pos, size, color, tag=None, trigger=False, active=True, extra=None, children=None):
-    comps = [comp("BoxCollider", isTrigger=True, size=size) if trigger else comp("BoxCollider", size=size),
+    # A box `size` big: the object is scaled to it, so the unit cube mesh and the unit collider both
+    # take that size.
+    comps = [comp("BoxCollider", isTrigger=True, size=[1, 1, 1]) if trigger else comp("BoxCollider", size=[1, 1, 1]),
              comp("Renderer", materials=[color])]
-    return obj(name, active=active, tag=tag, pos=pos, comps=comps + (extra or []), children=children)
+    return obj(name, active=active, tag=tag, pos=pos, scale=list(size), comps=comps + (extra or []), children=children)
 
 
 def marker(name, pos, color, size=(6, 0.2, 6), active=True, extra=None, children=None):
-    # A trigger volume with a flat painted marker on the road.
-    return obj(name, active=active, pos=pos,
-               comps=[comp("BoxCollider", isTrigger=True, size=[size[0], 4, size[2]]),
+    # A trigger volume 4 m tall with a flat painted marker on the road. The object is scaled to the
+    # paint, so the collider's height is given in the paint's units.
+    return obj(name, active=active, pos=pos, scale=list(size),
+               comps=[comp("BoxCollider", isTrigger=True, size=[1, 4 / size[1], 1]),
                       comp("Renderer", mesh="cube", materials=[color])] + (extra or []),
                children=children)
+
+
+def unscaled(parent_size, pos, scale):
+    # Position and scale of a child, given in metres, under a parent scaled to `parent_size`.
+    return ([p / s for p, s in zip(pos, parent_size)], [c / s for c, s in zip(scale, parent_size)])
 
 
 def button(name, label, bindings, anchor, offset, size=(320, 90), extra=None):
@@ -105,17 +114,32 @@ def vehicle(name, truck):
             comp("CarController", axles=[4.2, -3.6] if truck else [3.8, -2.2, -3.4], halfTrack=1.05,
                  wheelRadius=0.55 if truck else 0.5, maxEngineForce=38000 if truck else 30000,
                  maxBrakeForce=80000 if truck else 60000, maxSpeedKmh=80 if truck else 90),
-            comp("Renderer", mesh="cube", materials=["truck body" if truck else f"{name} body"]),
             comp("AudioSource", clip="crash", playOnAwake=False),
             comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound=f"Vehicles/{name}",
                  pickedObjects=[f"Vehicles/{name}/Riders/R{i + 1}" for i in range(LEVELS)]),
             comp("Camera_Manager", player_Cameras=[None, f"Vehicles/{name}/Inside Camera"])]
     glass = ["glass"] * (3 if name == "bus1" else 2)
-    return obj(name, active=False, tag="Player", comps=body, children=[
-        obj("Glass", tag="Glass", pos=[0, 2.2, 0], scale=[2.4, 1.0, length - 1],
-            comps=[comp("Renderer", mesh="cube", materials=glass)]),
+    paint = "truck body" if truck else f"{name} body"
+    # The body's box stands on the wheels, with a band of windows all round (a little bigger than
+    # the body, so it shows); a truck is a cab in front of a round tank.
+    if truck:
+        shell = [obj("Body", pos=[0, 1.5, length / 2 - 1.4], scale=[2.5, 2.4, 2.6],
+                     comps=[comp("Renderer", mesh="cube", materials=[paint])]),
+                 obj("Tank", pos=[0, 1.9, -1.2], rot=[90, 0, 0], scale=[2.4, (length - 3.2) / 2, 2.4],
+                     comps=[comp("Renderer", mesh="cylinder", materials=[paint])]),
+                 obj("Glass", tag="Glass", pos=[0, 2.1, length / 2 - 1.3], scale=[2.56, 0.9, 2.66],
+                     comps=[comp("Renderer", mesh="cube", materials=glass)])]
+    else:
+        shell = [obj("Body", pos=[0, 1.55, 0], scale=[2.5, 2.5, length],
+                     comps=[comp("Renderer", mesh="cube", materials=[paint])]),
+                 obj("Glass", tag="Glass", pos=[0, 2.15, 0], scale=[2.56, 0.9, length + 0.06],
+                     comps=[comp("Renderer", mesh="cube", materials=glass)])]
+    hubs = [(side * 1.2, z) for z in ([4.2, -3.6] if truck else [3.8, -3.4]) for side in (-1, 1)]
+    wheels = [obj(f"Wheel {i + 1}", pos=[x, 0.5, z], rot=[0, 0, 90], scale=[1.0, 0.2, 1.0],
+                  comps=[comp("Renderer", mesh="cylinder", materials=["tyre"])]) for i, (x, z) in enumerate(hubs)]
+    return obj(name, active=False, tag="Player", comps=body, children=shell + [
         obj("Inside Camera", pos=[0, 2.4, length / 2 - 1.5], comps=[comp("Camera", enabled=False)]),
-        obj("Riders", children=riders)])
+        obj("Riders", children=riders)] + wheels)
 
 
 def passenger_level(k):
@@ -123,11 +147,12 @@ def passenger_level(k):
     end_z = stop_z + 50 + 6 * k
     side = -1 if k % 2 else 1
     base = f"Levels/L{k + 1}"
+    sign_pos, sign_scale = unscaled((6, 0.2, 6), [4 * side, 1.5, 0], [0.3, 1.5, 0.3])
     return obj(f"L{k + 1}", active=False, children=[
         marker("Stop", [0, 0.1, stop_z], "stop marker",
                extra=[comp("pick_drop_point", StandPasengers=f"{base}/Waiting", currentpoint=f"{base}/Stop",
                            nextpoint=f"{base}/End Point", drop_=True)],
-               children=[obj("Sign", pos=[4 * side, 1.5, 0], scale=[0.3, 3, 0.3],
+               children=[obj("Sign", pos=sign_pos, scale=sign_scale,
                              comps=[comp("Renderer", mesh="cylinder", materials=["sign"])])]),
         obj("Waiting", active=False, pos=[5 * side, 0.9, stop_z], scale=[0.6, 1.8, 0.6],
             comps=[comp("Renderer", mesh="capsule", materials=["passenger"])]),
@@ -269,7 +294,8 @@ def main():
             obj("Starts", children=starts + oil_starts),
             obj("Vehicles", children=[vehicle(b, False) for b in BUSES] + [vehicle(t, True) for t in TRUCKS] + [depot]),
             obj("Main Camera", tag="MainCamera", pos=[0, 6, -12], comps=[comp("Camera", enabled=False)]),
-            obj("Camera rig", pos=[0, 5, -12], comps=[comp("FollowCamera", target="Vehicles/bus1"),
+            obj("Camera rig", pos=[0, 5, -12], comps=[comp("FollowCamera", target="Vehicles/bus1", distance=15, height=6,
+                                                                                lookHeight=1.5),
                                                       comp("rotate_", enabled=False, factor_=30), comp("Camera")]),
             opening(),
             canvas(),

@@ -71,4 +71,14 @@ TEST(Cli, EchoPrintsTheConsoleAndTheSeedMakesRunsRepeat) {
   EXPECT_NE(a.out.find("say \"hi\"\n"), std::string::npos) << a.out;
 }
 
+TEST(Cli, LevelOptionBootsALevelOrRefusesABadChoice) {
+  test::TempDir data;
+  Ran ran = run("run --level 1:2 --frames 5 --data-dir '" + data.path + "'");
+  EXPECT_EQ(ran.code, 0) << ran.out;
+  Ran bad = run("run --level 0:16 --frames 5 --data-dir '" + data.path + "'");
+  EXPECT_NE(bad.code, 0);
+  EXPECT_NE(bad.out.find("level 16 is not a level (1 to 15)"), std::string::npos) << bad.out;
+  EXPECT_NE(run("play --level 0:1 --scene x.json").code, 0);  // one or the other
+}
+
 }  // namespace

@@ -43,7 +43,8 @@ TEST(SceneTools, TreeTakesANameAnIndexOrAFile) {
   EXPECT_THAT(
       byName.str(),
       HasSubstr(
-          "Canvas/privacypanal/accept  tag=Untagged  active=yes/no  components: Image, Button\n"));
+          "Canvas/privacypanal/accept  tag=Untagged  active=yes/no  components: RectPlacement, "
+          "Image, Button\n"));
   EXPECT_EQ(app::printSceneTree(root, "99", missing), 2);
   EXPECT_THAT(missing.str(), HasSubstr("build index 99 names no scene"));
 }
