@@ -25,6 +25,9 @@ eng::GameObject& sign(eng::GameObject& button, size_t index) {
 
 void level_manager::onEnable() {
   instance = this;
+  // The screen reads the progress value on its own first; the unlock pass reads it again, so a
+  // mode with a progress key logs its mode number twice.
+  level_number = Data_Handler::get_level();
   levelsUnlock();
 }
 
