@@ -69,19 +69,26 @@ bool Player::open(std::string& error) {
     error = "no display (set DISPLAY, or run under xvfb-run)";
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
-    return false;
-  }
   // Without a display SDL falls back to drivers that draw nowhere; a player nobody can see
-  // would run forever. They are used only when asked for by name (SDL_VIDEODRIVER).
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
-      !SDL_getenv("SDL_VIDEODRIVER")) {
-    error = "no display (set DISPLAY, or run under xvfb-run)";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
+  // would run forever. They are used only when asked for by name (SDL_VIDEODRIVER). A display
+  // server that is busy can refuse a connection for a moment: try a few times before giving up.
+  bool opened = false;
+  for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("no display: ") + SDL_GetError();
+      continue;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+      error = "no display (set DISPLAY, or run under xvfb-run)";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      continue;
+    }
+    opened = true;
   }
+  if (!opened) return false;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
