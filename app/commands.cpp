@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
   playCmd->add_option("--height", play.height, "Window height")->check(CLI::PositiveNumber);
   playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's refresh");
   playCmd->add_flag("--echo", play.echo, "Print the console as it goes");
+  playCmd->add_flag("--mute", play.mute, "No sound: do not open an audio device");
   addLevelOption(*playCmd, play.level);
   playCmd->get_option("--level")->excludes("--scene");
   // validate and tree read scenes only: they take the scene folder and nothing else.

@@ -55,6 +55,7 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   options.frames = play.frames;
   options.screenshot = play.screenshot;
   options.vsync = play.vsync;
+  options.sound = !play.mute;
   backend::Player player(world, options);
   if (!player.open(error)) {
     err << "cityhaul play: " << error << '\n';

@@ -15,6 +15,7 @@ struct PlayOptions {
   int width = 1280, height = 720;
   bool vsync = true;
   bool echo = false;
+  bool mute = false;  // no sound: the audio device is not opened
   std::string level;  // "MODE:LEVEL": straight into the level scene (see app/level_start.h)
 };
 

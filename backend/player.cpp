@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "backend/audio_output.h"
 #include "backend/gl.h"
 #include "backend/scene_renderer.h"
 #include "backend/screenshot.h"
@@ -58,6 +59,7 @@ Player::Player(eng::World& world, PlayerOptions options)
 
 Player::~Player() {
   self_.reset();
+  audio_.reset();
   gl_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(sdlWindow(window_));
@@ -125,6 +127,10 @@ bool Player::open(std::string& error) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   world_.console().log(std::string("player: OpenGL ") + (version ? version : "?") + " on " +
                        (renderer ? renderer : "?"));
+  if (options_.sound) {
+    audio_ = std::make_unique<AudioOutput>(world_);
+    if (!audio_->open()) audio_.reset();
+  }
   int dw = 0, dh = 0;
   screenSize(dw, dh);
   if (auto* facts = world_.service<eng::DeviceFacts>()) facts->setScreenSize(dw, dh);
@@ -159,6 +165,7 @@ int Player::run() {
     last = now;
     dt = std::clamp(dt, 1e-4, options_.maxFrameSeconds);
     world_.tick(dt);
+    if (audio_) audio_->update();
     ++framesRun_;
     const bool quitting = app && app->quitRequested();
     const bool lastFrame = quitting || (options_.frames >= 0 && framesRun_ >= options_.frames);
@@ -284,8 +291,10 @@ void Player::pointerButton(bool down, float x, float y) {
   eng::Component* was = pressed_.get();
   pressed_.reset();
   // A button is pressed by a click that goes down and up on it.
-  if (auto* button = dynamic_cast<eng::Button*>(was); button && layout_.controlAt(x, y) == button)
+  if (auto* button = dynamic_cast<eng::Button*>(was); button && layout_.controlAt(x, y) == button) {
+    if (audio_) audio_->click();
     button->press();
+  }
 }
 
 void Player::keyEvent(const std::string& name, bool down) {

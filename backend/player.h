@@ -10,8 +10,10 @@
 // driving keys as vehicle controls) and the UI (a click on a control presses it); then the world
 // runs one frame of the real time since the last one (clamped), and its draw phase draws the 3D
 // world, the UI and the overlays (ads, quit confirmation). Escape asks to quit (a second Escape
-// or "Quit" confirms). The loop ends when the window closes, the game asks to quit
-// (eng::Application), or after the given number of frames.
+// or "Quit" confirms). Unless the options say otherwise, the world's audio sources sound
+// through the default audio device (backend/audio_output.h); without one the game runs silent. The
+// loop ends when the window closes, the game asks to quit (eng::Application), or after the given
+// number of frames.
 #pragma once
 
 #include <memory>
@@ -30,6 +32,8 @@ class Selectable;
 
 namespace backend {
 
+class AudioOutput;
+
 struct PlayerOptions {
   int width = 1280, height = 720;
   long long frames = -1;         // >= 0: stop after this many frames
@@ -38,6 +42,7 @@ struct PlayerOptions {
   bool vsync = true;
   std::string fontPath = Font::kDefaultPath;
   std::string title = "cityhaul";
+  bool sound = true;  // false: no audio device is touched (tests, `cityhaul play --mute`)
 };
 
 class Player {
@@ -76,6 +81,7 @@ class Player {
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<Font> font_;
   std::unique_ptr<Gl> gl_;
+  std::unique_ptr<AudioOutput> audio_;
   UiLayout layout_;
   DrivingKeys driving_;
   eng::Handle<eng::Component> pressed_;  // the control the primary button went down on

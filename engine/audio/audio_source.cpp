@@ -72,6 +72,15 @@ std::vector<std::string> AudioSource::oneShotsPlaying() const {
   return out;
 }
 
+std::vector<AudioSource::Sound> AudioSource::soundsPlaying() const {
+  std::vector<Sound> out;
+  if (isPlaying()) out.push_back(Sound{clip, start_, loop});
+  double t = now();
+  for (const auto& o : oneShots_)
+    if (o.length < 0 || t - o.start < o.length) out.push_back(Sound{o.clip, o.start, false});
+  return out;
+}
+
 ENG_COMPONENT(AudioSource) {
   t.field("clip", &AudioSource::clip);
   t.field("volume", &AudioSource::volume);

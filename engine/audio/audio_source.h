@@ -35,6 +35,14 @@ class AudioSource : public Component {
 
   // One-shot clips still sounding (the backend and tests read them).
   std::vector<std::string> oneShotsPlaying() const;
+  // Every sound playing now (the source's clip first, then its one-shots), with the real time
+  // it started at: the windowed backend tells a sound started again from one that goes on.
+  struct Sound {
+    std::string clip;
+    double start;
+    bool loops;
+  };
+  std::vector<Sound> soundsPlaying() const;
   // How many times play() and playOneShot() started a sound.
   int plays() const { return plays_; }
 

@@ -21,6 +21,7 @@ class WindowedPlayer : public windowtest::DemoScene {
     DemoScene::SetUp();
     backend::PlayerOptions options;
     options.vsync = false;
+    options.sound = false;  // tests never touch an audio device
     options.frames = 3;
     options.screenshot = std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png";
     player = std::make_unique<backend::Player>(*world, options);
