@@ -74,7 +74,7 @@ float Synth::sample(Voice& v) const {
       v.filter += 0.35f * (noise(v.noise) - v.filter);
       const float env = static_cast<float>(std::exp(-t / 0.09));
       const float thump = tone(60, t) * static_cast<float>(std::exp(-t / 0.05));
-      return 0.8f * env * v.filter * 1.6f + 0.5f * thump;
+      return 0.9f * env * v.filter + 0.35f * thump;
     }
     case VoiceKind::Chime: {
       const float attack = static_cast<float>(std::min(1.0, t / 0.004));
