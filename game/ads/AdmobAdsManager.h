@@ -230,6 +230,14 @@ class AdmobAdsManager : public MediationHandler {
   const std::string& videoUnit(int tier) const;
   const std::string& rewardedUnit(int tier) const;
 
+  // Binds the four events every full-screen format has (loaded, failed to load, opening,
+  // closed) to this manager's per-tier handlers, each handed to the main thread. Defined in
+  // AdmobAdsManagerTiers.h.
+  template <class Ad>
+  void bindFullScreen(Ad& ad, int tier, void (AdmobAdsManager::*loaded)(int),
+                      void (AdmobAdsManager::*failed)(int, const std::string&),
+                      void (AdmobAdsManager::*opened)(int), void (AdmobAdsManager::*closed)(int));
+
   void bindInterstitial(int tier);
   void interstitialLoaded(int tier);
   void interstitialFailed(int tier, const std::string& details);

@@ -41,3 +41,24 @@ auto onMainThread(AdmobAdsManager* manager, mobileads::MobileAds* sdk, Act act) 
 }
 
 }  // namespace admob_tiers
+
+template <class Ad>
+void AdmobAdsManager::bindFullScreen(Ad& ad, int tier, void (AdmobAdsManager::*loaded)(int),
+                                     void (AdmobAdsManager::*failed)(int, const std::string&),
+                                     void (AdmobAdsManager::*opened)(int),
+                                     void (AdmobAdsManager::*closed)(int)) {
+  auto* ads = sdk();
+  if (!ads) return;
+  using namespace mobileads;
+  using M = AdmobAdsManager;
+  ad.onAdLoaded += admob_tiers::onMainThread<AdEventArgs>(
+      this, ads, [tier, loaded](M& m, const AdEventArgs&) { (m.*loaded)(tier); });
+  ad.onAdFailedToLoad += admob_tiers::onMainThread<AdFailedToLoadEventArgs>(
+      this, ads, [tier, failed](M& m, const AdFailedToLoadEventArgs& a) {
+        (m.*failed)(tier, a.loadAdError.toString());
+      });
+  ad.onAdOpening += admob_tiers::onMainThread<AdEventArgs>(
+      this, ads, [tier, opened](M& m, const AdEventArgs&) { (m.*opened)(tier); });
+  ad.onAdClosed += admob_tiers::onMainThread<AdEventArgs>(
+      this, ads, [tier, closed](M& m, const AdEventArgs&) { (m.*closed)(tier); });
+}

@@ -92,19 +92,9 @@ void AdmobAdsManager::LoadInterstitial() {
 
 void AdmobAdsManager::bindInterstitial(int tier) {
   const auto& ad = interstitialSlot(tier);
-  auto* ads = sdk();
-  if (!ad || !ads) return;
-  using namespace mobileads;
-  ad->onAdLoaded += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.interstitialLoaded(tier); });
-  ad->onAdFailedToLoad += admob_tiers::onMainThread<AdFailedToLoadEventArgs>(
-      this, ads, [tier](M& m, const AdFailedToLoadEventArgs& a) {
-        m.interstitialFailed(tier, a.loadAdError.toString());
-      });
-  ad->onAdOpening += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.interstitialOpened(tier); });
-  ad->onAdClosed += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.interstitialClosed(tier); });
+  if (!ad) return;
+  bindFullScreen(*ad, tier, &M::interstitialLoaded, &M::interstitialFailed, &M::interstitialOpened,
+                 &M::interstitialClosed);
 }
 
 void AdmobAdsManager::interstitialLoaded(int k) {

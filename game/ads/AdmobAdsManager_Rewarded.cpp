@@ -105,23 +105,16 @@ void AdmobAdsManager::BindRewardedEvents2() {
 
 void AdmobAdsManager::bindRewarded(int tier) {
   const auto& ad = rewardedSlot(tier);
+  if (!ad) return;
+  bindFullScreen(*ad, tier, &M::rewardedLoaded, &M::rewardedFailed, &M::rewardedOpened,
+                 &M::rewardedClosed);
   auto* ads = sdk();
-  if (!ad || !ads) return;
+  if (!ads) return;
   using namespace mobileads;
-  ad->onAdLoaded += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.rewardedLoaded(tier); });
-  ad->onAdFailedToLoad += admob_tiers::onMainThread<AdFailedToLoadEventArgs>(
-      this, ads, [tier](M& m, const AdFailedToLoadEventArgs& a) {
-        m.rewardedFailed(tier, a.loadAdError.toString());
-      });
-  ad->onAdOpening += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.rewardedOpened(tier); });
   ad->onAdFailedToShow += admob_tiers::onMainThread<AdErrorEventArgs>(
       this, ads, [tier](M& m, const AdErrorEventArgs&) { m.rewardedFailedToShow(tier); });
   ad->onUserEarnedReward += admob_tiers::onMainThread<Reward>(
       this, ads, [tier](M& m, const Reward&) { m.rewardedEarned(tier); });
-  ad->onAdClosed += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.rewardedClosed(tier); });
 }
 
 void AdmobAdsManager::rewardedUnsubscribe(int tier) {

@@ -84,19 +84,8 @@ void AdmobAdsManager::LoadVideo() {
 
 void AdmobAdsManager::bindVideo(int tier) {
   const auto& ad = videoSlot(tier);
-  auto* ads = sdk();
-  if (!ad || !ads) return;
-  using namespace mobileads;
-  ad->onAdLoaded += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.videoLoaded(tier); });
-  ad->onAdFailedToLoad += admob_tiers::onMainThread<AdFailedToLoadEventArgs>(
-      this, ads, [tier](M& m, const AdFailedToLoadEventArgs& a) {
-        m.videoFailed(tier, a.loadAdError.toString());
-      });
-  ad->onAdOpening += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.videoOpened(tier); });
-  ad->onAdClosed += admob_tiers::onMainThread<AdEventArgs>(
-      this, ads, [tier](M& m, const AdEventArgs&) { m.videoClosed(tier); });
+  if (!ad) return;
+  bindFullScreen(*ad, tier, &M::videoLoaded, &M::videoFailed, &M::videoOpened, &M::videoClosed);
 }
 
 void AdmobAdsManager::videoLoaded(int k) {
