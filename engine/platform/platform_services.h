@@ -19,6 +19,7 @@
 #include "engine/platform/device_facts.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shader_registry.h"
 #include "engine/render/texture_registry.h"
@@ -49,6 +50,7 @@ class PlatformServices {
   ShaderRegistry shaders;
   TextureRegistry textures;
   MaterialLibrary materials;
+  MeshLibrary meshes;
   RenderSettings renderSettings;
   UiSelection ui;
   Input input;

@@ -1,0 +1,97 @@
+// Meshes as data: what the world, vehicle and prop code build, what a model file loads into, and
+// what the windowed backend uploads and draws. Headless runs keep them too (bounds, colliders and
+// tests read them), so nothing here touches a graphics API.
+//
+// A mesh is one vertex list with optional per-vertex normals, UVs and colours (each either empty
+// or as long as `positions`), one index list of triangles, and sub-meshes: consecutive index
+// ranges, each drawn with the material in the renderer's slot of the same number. Triangles wind
+// clockwise seen from their front (the world is left-handed). Units are metres.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/color.h"
+
+namespace eng {
+
+struct Vec2 {
+  float x = 0, y = 0;
+  bool operator==(const Vec2&) const = default;
+};
+
+// An axis-aligned box; empty (min > max) until a point is added.
+struct Bounds {
+  Vec3 min{1e30f, 1e30f, 1e30f};
+  Vec3 max{-1e30f, -1e30f, -1e30f};
+
+  bool empty() const { return min.x > max.x; }
+  void add(Vec3 p);
+  void add(const Bounds& b);
+  Vec3 center() const { return (min + max) * 0.5f; }
+  Vec3 size() const { return empty() ? Vec3::zero() : max - min; }
+};
+
+struct SubMesh {
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;  // a multiple of 3
+};
+
+class Mesh {
+ public:
+  std::string name;
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uvs;
+  std::vector<Color> colors;
+  std::vector<uint32_t> indices;
+  std::vector<SubMesh> subMeshes;
+  Bounds bounds;
+
+  size_t vertexCount() const { return positions.size(); }
+  size_t triangleCount() const { return indices.size() / 3; }
+
+  // Starts a new sub-mesh at the end of the index list; later triangles go into it.
+  size_t beginSubMesh();
+  // Adds a vertex (attributes that are in use must be given for every vertex) and returns its
+  // index.
+  uint32_t addVertex(Vec3 p, Vec3 n, Vec2 uv, Color c = Color::white());
+  // Adds a triangle to the last sub-mesh (one is started when there is none).
+  void addTriangle(uint32_t a, uint32_t b, uint32_t c);
+  // Appends `other` (all its sub-meshes, offset) transformed by position, rotation and scale;
+  // with `mergeSubMeshes`, its triangles go into this mesh's sub-mesh of the same number instead.
+  void append(const Mesh& other, Vec3 position, Quat rotation, Vec3 scale, bool mergeSubMeshes);
+
+  void recalculateBounds();
+  // Smooth normals from the triangles (area-weighted).
+  void recalculateNormals();
+  // Empty when the mesh is consistent, else what is wrong (attribute lengths, an index out of
+  // range, a sub-mesh outside the index list or not a whole number of triangles).
+  std::string validate() const;
+};
+
+using MeshRef = std::shared_ptr<const Mesh>;
+
+// Named meshes shared by every renderer of a world (a built mesh is registered once, and renderers
+// name it in their `mesh` field, like the built-in primitives).
+class MeshLibrary {
+ public:
+  MeshRef find(std::string_view name) const;
+  // Adds or replaces the mesh under `name` (the mesh's own name is set to it).
+  MeshRef define(std::string name, Mesh mesh);
+  bool erase(std::string_view name);
+  size_t size() const { return meshes_.size(); }
+  // Counts a replacement or removal, so a backend knows to upload again.
+  uint64_t revision() const { return revision_; }
+
+ private:
+  std::map<std::string, MeshRef, std::less<>> meshes_;
+  uint64_t revision_ = 0;
+};
+
+}  // namespace eng
