@@ -37,22 +37,26 @@ constexpr const char* kPause = "Canvas/Gameplay canvas/Pause";
 constexpr const char* kLevelText = "Canvas/Level text";
 
 struct ModeScreens {
+  int number;  // the game's mode number
   const char* name;
   const char* modeButton;
-  const char* vehicleScreen;
-  const char* levelPanel;
+  const char* vehicleScreen;  // null: none (free mode)
+  const char* levelPanel;     // null: none (free mode opens its own drive)
   const char* levelList;
+  int levels;  // after the last one the autopilot goes home instead of to the next
 };
 constexpr ModeScreens kModes[] = {
-    {"passenger", "Canvas/mode_selection/passenger", "Canvas/buses", "Canvas/levelPanel0",
-     "Canvas/levelPanel0/levels"},
-    {"tanker", "Canvas/mode_selection/oilTanker", "Canvas/trucks", "Canvas/levelPanel1",
-     "Canvas/levelPanel1/levels1"},
+    {0, "passenger", "Canvas/mode_selection/passenger", "Canvas/buses", "Canvas/levelPanel0",
+     "Canvas/levelPanel0/levels", 15},
+    {1, "tanker", "Canvas/mode_selection/oilTanker", "Canvas/trucks", "Canvas/levelPanel1",
+     "Canvas/levelPanel1/levels1", 15},
+    {2, "cargo", "Canvas/mode_selection/cargo", "Canvas/cargoTrucks", "Canvas/levelPanel2",
+     "Canvas/levelPanel2/levels2", 5},
+    {4, "free", "Canvas/mode_selection/free", nullptr, nullptr, nullptr, 5},
 };
+constexpr int kModeCount = static_cast<int>(std::size(kModes));
 // A level button's sign of the newest playable level.
 constexpr size_t kNewestSign = 2;
-// The levels of a mode: after the last one the autopilot goes home instead of to the next.
-constexpr int kLevelsPerMode = 15;
 
 bool shown(eng::World& w, const char* path) {
   eng::GameObject* o = w.findByPath(path);
@@ -112,15 +116,59 @@ DriveCommand pursue(const AutopilotOptions& o, eng::Vec3 position, eng::Quat rot
 }
 
 Autopilot::Autopilot(Program& program, AutopilotOptions options)
-    : program_(program), options_(options) {}
+    : program_(program), options_(options) {
+  if (!options_.all) return;
+  for (const ModeScreens& m : kModes) {
+    pending_.emplace_back();
+    for (int n = 1; n <= m.levels; ++n) pending_.back().push_back(n);
+  }
+}
 
 bool Autopilot::done() const {
+  if (options_.all)
+    return std::all_of(pending_.begin(), pending_.end(), [](const auto& p) { return p.empty(); });
   return options_.levels > 0 && stats_.levelsCompleted >= options_.levels;
 }
 
+int Autopilot::modeSlot() const {
+  if (options_.all) {
+    for (int i = 0; i < kModeCount; ++i)
+      if (!pending_[static_cast<size_t>(i)].empty()) return i;
+    return kModeCount - 1;
+  }
+  for (int i = 0; i < kModeCount; ++i)
+    if (kModes[i].number == options_.mode) return i;
+  return modesFinished_ % kModeCount;
+}
+
 int Autopilot::currentMode() const {
-  if (options_.mode >= 0) return options_.mode;
-  return modesFinished_ % 2;
+  return kModes[modeSlot()].number;
+}
+
+int Autopilot::plannedLevel() const {
+  const auto& p = pending_[static_cast<size_t>(modeSlot())];
+  return p.empty() ? 0 : p.front();
+}
+
+void Autopilot::settle(int level, const std::string& why) {
+  auto& p = pending_[static_cast<size_t>(playing_)];
+  p.erase(std::remove(p.begin(), p.end(), level), p.end());
+  tries_ = 0;
+  if (why.empty()) return;
+  const std::string name = std::string(kModes[playing_].name) + " " + std::to_string(level);
+  stats_.notCompleted.push_back(name + " (" + why + ")");
+  say("gave up " + name + ": " + why);
+}
+
+void Autopilot::giveUpMode(const std::string& why) {
+  auto& p = pending_[static_cast<size_t>(playing_)];
+  for (int n : p)
+    stats_.notCompleted.push_back(std::string(kModes[playing_].name) + " " + std::to_string(n) +
+                                  " (" + why + ")");
+  if (!p.empty())
+    say(std::string("gave up the rest of the ") + kModes[playing_].name + " mode: " + why);
+  p.clear();
+  tries_ = 0;
 }
 
 void Autopilot::say(const std::string& line) {
@@ -192,6 +240,8 @@ void Autopilot::beforeFrame() {
 
   if (clock_ - lastProgress_ > options_.stuckSeconds) {
     lastProgress_ = clock_;
+    if (options_.all && scene_ == "level" && ++tries_ >= kTriesPerLevel)
+      settle(shownLevel_, "stuck " + std::to_string(tries_) + " times");
     if (scene_ == "level" && restartsWithoutProgress_ == 0) {
       ++restartsWithoutProgress_;
       restartLevel(w);
@@ -215,7 +265,7 @@ long long Autopilot::run(long long maxFrames) {
 void Autopilot::sceneChanged(const std::string& name) {
   scene_ = name;
   ++stats_.scenesLoaded;
-  levelAnnounced_ = successSeen_ = failSeen_ = held_ = false;
+  levelAnnounced_ = successSeen_ = failSeen_ = held_ = coupled_ = false;
   restarting_ = false;
   objective_ = Objective::None;
   objectivePath_.clear();
@@ -237,14 +287,17 @@ void Autopilot::menu(eng::World& w) {
     progress();
     return;
   }
-  const int mode = currentMode();
-  const ModeScreens& m = kModes[mode];
+  const ModeScreens& m = kModes[modeSlot()];
   if (shown(w, kSettings)) {
     press(w, kSettingsClose);
     return;
   }
   for (const ModeScreens& panel : kModes) {
-    if (!shown(w, panel.levelPanel)) continue;
+    if (!panel.levelPanel || !shown(w, panel.levelPanel)) continue;
+    if (options_.all) {
+      chooseLevel(w, static_cast<int>(&panel - kModes));
+      return;
+    }
     // The newest unlocked level, or else the last one that takes a press.
     eng::GameObject* list = w.findByPath(panel.levelList);
     if (!list) return;
@@ -263,17 +316,42 @@ void Autopilot::menu(eng::World& w) {
     return;
   }
   for (const ModeScreens& screen : kModes) {
-    if (!shown(w, screen.vehicleScreen)) continue;
+    if (!screen.vehicleScreen || !shown(w, screen.vehicleScreen)) continue;
     const std::string base = screen.vehicleScreen;
+    if (options_.all && &screen != &m) {  // another mode's screen: back to the main menu
+      press(w, base + "/back");
+      return;
+    }
     // A locked vehicle cannot be selected: look at the next one.
     if (!press(w, base + "/select")) press(w, base + "/right");
     return;
   }
   if (shown(w, kModeSelection)) {
-    if (press(w, m.modeButton)) say(std::string("chose the ") + m.name + " mode");
+    if (press(w, m.modeButton)) {
+      playing_ = modeSlot();
+      say(std::string("chose the ") + m.name + " mode");
+    }
     return;
   }
   if (shown(w, kMainMenu)) press(w, kPlay);
+}
+
+void Autopilot::chooseLevel(eng::World& w, int slot) {
+  const ModeScreens& panel = kModes[slot];
+  if (slot != modeSlot()) {  // a mode that is done with: back to its vehicle screen
+    press(w, std::string(panel.levelPanel) + "/back");
+    return;
+  }
+  const int n = plannedLevel();
+  eng::GameObject* list = w.findByPath(panel.levelList);
+  eng::GameObject* button =
+      list && n >= 1 && static_cast<size_t>(n) <= list->childCount() ? list->child(n - 1) : nullptr;
+  if (!button || !takingInput(w, button->path())) {
+    giveUpMode("locked");
+    return;
+  }
+  if (press(w, button->path()))
+    say(std::string("chose ") + panel.name + " level " + std::to_string(n));
 }
 
 namespace {
@@ -301,6 +379,7 @@ void Autopilot::level(eng::World& w) {
     return;
   }
   const int number = levelOnScreen(w);
+  shownLevel_ = number;
   if (shown(w, kSuccessPanel)) {
     if (!successSeen_) {
       successSeen_ = true;
@@ -309,10 +388,18 @@ void Autopilot::level(eng::World& w) {
       progress();
       say("level " + std::to_string(number) + " completed (" + std::to_string(coins(w)) +
           " coins)");
+      if (options_.all) settle(number, "");
     }
     if (done()) return;
-    // After the mode's last level, home, where the other mode is next (unless --mode).
-    if (number < kLevelsPerMode)
+    if (options_.all) {
+      // Next when it is the level to play next, else home to choose it.
+      const auto& p = pending_[static_cast<size_t>(playing_)];
+      press(w, !p.empty() && p.front() == number + 1 ? "Canvas/Success panel/Next"
+                                                     : "Canvas/Success panel/Home");
+      return;
+    }
+    // After the mode's last level, home, where the next mode is chosen (unless --mode).
+    if (number < kModes[playing_].levels)
       press(w, "Canvas/Success panel/Next");
     else if (press(w, "Canvas/Success panel/Home"))
       ++modesFinished_;
@@ -324,13 +411,29 @@ void Autopilot::level(eng::World& w) {
       ++stats_.levelsFailed;
       progress();
       say("level " + std::to_string(number) + " failed");
+      if (options_.all && ++tries_ >= kTriesPerLevel)
+        settle(number, "failed " + std::to_string(tries_) + " times");
     }
-    press(w, "Canvas/Fail panel/Restart");
+    if (done()) return;
+    const bool givenUp = options_.all && tries_ == 0;
+    press(w, givenUp ? "Canvas/Fail panel/Home" : "Canvas/Fail panel/Restart");
     return;
   }
   if (shown(w, kPausePanel)) {
     press(w, restarting_ ? "Canvas/Pause panel/Home" : "Canvas/Pause panel/Resume");
     return;
+  }
+  // Free mode opens a drive of its own choosing: one that is not to be played (given up before)
+  // means the rest cannot be reached.
+  if (options_.all && !levelAnnounced_ && number > 0 && kModes[playing_].number == 4) {
+    const auto& p = pending_[static_cast<size_t>(playing_)];
+    if (std::find(p.begin(), p.end(), number) == p.end()) {
+      giveUpMode("free mode opens drive " + std::to_string(number));
+      if (done()) return;
+      restarting_ = true;
+      press(w, kPause);
+      return;
+    }
   }
   drive(w);
 }
@@ -339,15 +442,29 @@ void Autopilot::drive(eng::World& w) {
   eng::GameObject* player = w.findWithTag("Player");
   auto* car = player ? player->getComponent<vehicle::CarController>() : nullptr;
   auto* body = player ? player->getComponent<eng::RigidBody>() : nullptr;
-  if (!car || !body) return;  // an opening cut-scene, say: nothing to drive yet
+  if (!car || !body) {  // an opening cut-scene, say, or the coupled rig: nothing to drive
+    if (player && objective_ == Objective::Coupling && !coupled_) {
+      coupled_ = true;
+      say("trailer coupled (" + objectivePath_ + ")");
+    }
+    return;
+  }
 
   const eng::Vec3 pos = player->position();
   float dist = 0;
-  eng::Component* target = nearest<pick_drop_point>(w, pos, &dist);
+  eng::GameObject* target = nullptr;
   Objective kind = Objective::Stop;
-  if (!target) {
-    target = nearest<end_point>(w, pos, &dist);
+  if (auto* stop = nearest<pick_drop_point>(w, pos, &dist)) {
+    target = &stop->gameObject();
+  } else if (auto* end = nearest<end_point>(w, pos, &dist)) {
+    target = &end->gameObject();
     kind = Objective::EndPoint;
+  } else if (eng::GameObject* trailer = w.findWithTag("connecter")) {
+    target = trailer;
+    kind = Objective::Coupling;
+    eng::Vec3 d = trailer->position() - pos;
+    d.y = 0;
+    dist = d.length();
   }
 
   if (!levelAnnounced_ && target) {
@@ -369,7 +486,7 @@ void Autopilot::drive(eng::World& w) {
   held_ = false;
   if (!target) return;
 
-  const std::string path = target->gameObject().path();
+  const std::string path = target->path();
   if (path != objectivePath_) {
     objectivePath_ = path;
     objective_ = kind;
@@ -380,8 +497,8 @@ void Autopilot::drive(eng::World& w) {
     progress();
   }
 
-  const DriveCommand c = pursue(options_, pos, player->rotation(), car->speedKmh() / 3.6f,
-                                target->gameObject().position());
+  const DriveCommand c =
+      pursue(options_, pos, player->rotation(), car->speedKmh() / 3.6f, target->position());
   if (auto* in = w.service<eng::Input>()) {
     in->setThrottle(c.throttle);
     in->setSteering(c.steering);
@@ -417,14 +534,19 @@ int runAutopilot(Program& program, const RunOptions& run, std::ostream& out) {
   AutopilotOptions o;
   o.mode = run.mode;
   o.levels = run.levels;
+  o.all = run.all;
   if (!program.options().echo)
     program.setConsoleListener([&out](const std::string& line) {
       if (line.rfind("autopilot: ", 0) == 0) out << line << '\n';
     });
   // --levels without a time limit plays until they are done, within ten minutes of simulated
   // time a level.
-  const double seconds =
-      run.seconds >= 0 ? run.seconds : (run.levels > 0 ? 600.0 * run.levels : 10);
+  int toPlay = run.levels;
+  if (run.all) {
+    toPlay = 0;
+    for (const ModeScreens& m : kModes) toPlay += m.levels;
+  }
+  const double seconds = run.seconds >= 0 ? run.seconds : (toPlay > 0 ? 600.0 * toPlay : 10);
   const long long frames =
       run.frames >= 0 ? run.frames
                       : static_cast<long long>(std::ceil(seconds / program.timestep() - 1e-9));
@@ -437,6 +559,15 @@ int runAutopilot(Program& program, const RunOptions& run, std::ostream& out) {
       << " s): " << s.levelsCompleted << " levels completed, " << s.levelsFailed << " failed, "
       << s.stopsReached << " stops, " << s.levelRestarts << " restarts, " << s.relaunches
       << " relaunches, " << s.adsClosed << " ads closed\n";
+  if (run.all) {
+    std::vector<std::string> missing = s.notCompleted;
+    if (!pilot.done()) missing.push_back("the time ran out before the rest were played");
+    if (missing.empty()) return 0;
+    out << "cityhaul: autopilot: could not complete:";
+    for (size_t i = 0; i < missing.size(); ++i) out << (i ? ", " : " ") << missing[i];
+    out << '\n';
+    return 1;
+  }
   if (run.levels > 0 && !pilot.done()) {
     out << "cityhaul: autopilot: " << run.levels << " levels asked for, " << s.levelsCompleted
         << " completed\n";

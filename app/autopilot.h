@@ -4,11 +4,16 @@
 //
 // What it does, screen by screen:
 //   start-up   accept the privacy terms when asked;
-//   menu       Play, the mode (--mode, or passenger first and the other mode each time the last
-//              level of one is done), Select on the vehicle screen, then the newest unlocked level;
+//   menu       Play, the mode (--mode, or passenger, tanker, cargo and free in turn, the next each
+//              time the last level of one is done), Select on the vehicle screen, then the newest
+//              unlocked level (free mode has neither: it opens its own drive);
 //   level      drive the player's vehicle (tagged "Player") to the current objective, the active
-//              stop or end point, and wait while the vehicle is held there; on the success panel
-//              Next (Home after the mode's last level), on the fail panel Restart.
+//              stop, end point or trailer coupling point, and wait while the vehicle is held
+//              there; on the success panel Next (Home after the mode's last level), on the fail
+//              panel Restart.
+// With `all`, it plays every level of every mode once, in order (passenger 1 to 15, tanker 1 to
+// 15, cargo 1 to 5, free 1 to 5), choosing each on its mode's level panel; a level failed or
+// stuck kTriesPerLevel times is given up, and the levels a given-up level keeps locked with it.
 // A loading screen is waited out. When nothing moves towards an objective for a while, it says so
 // and restarts the level (pause, home, and the level again); if even that is not possible it
 // relaunches the program, as a player would, keeping the data folder.
@@ -19,6 +24,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
@@ -34,9 +40,10 @@ class Program;
 struct RunOptions;
 
 struct AutopilotOptions {
-  int mode = -1;   // 0 passenger, 1 oil tanker; -1: passenger, the other after a mode's last level
-  int levels = 0;  // done() after this many completed levels; 0: never
-  double stuckSeconds = 30;    // real seconds without progress before the level is restarted
+  int mode = -1;             // 0 passenger, 1 oil tanker, 2 cargo, 4 free; -1: each in turn
+  bool all = false;          // every level of every mode once, in order; done() when all were tried
+  int levels = 0;            // done() after this many completed levels; 0: never
+  double stuckSeconds = 30;  // real seconds without progress before the level is restarted
   double pressInterval = 0.4;  // real seconds between two presses (a quick player's hand)
   // The driving: top speed, the speed kept until the objective is reached, the braking rate
   // the approach plans for, and the steering angle that gives full lock.
@@ -56,6 +63,8 @@ struct AutopilotStats {
   int relaunches = 0;
   int adsClosed = 0;
   int presses = 0;
+  // With `all`: the levels it could not complete, as "tanker 3" or "cargo 4 (locked)".
+  std::vector<std::string> notCompleted;
 };
 
 // The vehicle controls for one frame.
@@ -82,12 +91,25 @@ class Autopilot {
 
   const AutopilotStats& stats() const { return stats_; }
   const AutopilotOptions& options() const { return options_; }
-  // The mode the autopilot picks in the menu.
+  // The mode the autopilot picks in the menu (the game's mode number).
   int currentMode() const;
 
- private:
-  enum class Objective { None, Stop, EndPoint };
+  // With `all`: a level that fails or gets stuck this many times is given up.
+  static constexpr int kTriesPerLevel = 3;
 
+ private:
+  enum class Objective { None, Stop, EndPoint, Coupling };
+
+  // Index of the mode in play among the modes the autopilot knows.
+  int modeSlot() const;
+  // With `all`: the level to choose next in the current mode (0: none left).
+  int plannedLevel() const;
+  // With `all`: `level` of the current mode is done with; `why` is empty when it was completed.
+  void settle(int level, const std::string& why);
+  void giveUpMode(const std::string& why);
+  // With `all`: on the level panel of mode `slot`, presses the planned level, or Back when that
+  // mode is done with.
+  void chooseLevel(eng::World& w, int slot);
   void sceneChanged(const std::string& name);
   void startup(eng::World& w);
   void menu(eng::World& w);
@@ -111,14 +133,20 @@ class Autopilot {
   eng::Handle<eng::GameObject> sceneMarker_;  // stands for the loaded scene
   std::string scene_;                         // the scene seen last frame
   int modesFinished_ = 0;                     // times the last level of a mode was completed
-  double lastPress_ = -1e9;                   // real time of the last press
-  double lastProgress_ = 0;                   // real time of the last progress
-  bool restarting_ = false;                   // pause pressed, home to press
+  // With `all`: per mode slot, the levels still to play, in order; and the current level's tries.
+  std::vector<std::vector<int>> pending_;
+  int tries_ = 0;
+  int playing_ = 0;          // slot of the mode last chosen in the menu
+  int shownLevel_ = 0;       // the level number on screen last frame
+  double lastPress_ = -1e9;  // real time of the last press
+  double lastProgress_ = 0;  // real time of the last progress
+  bool restarting_ = false;  // pause pressed, home to press
   int restartsWithoutProgress_ = 0;
   // The level's state, reset with each scene load.
   bool levelAnnounced_ = false;
   bool successSeen_ = false, failSeen_ = false;
-  bool held_ = false;  // the vehicle was kinematic last frame
+  bool held_ = false;     // the vehicle was kinematic last frame
+  bool coupled_ = false;  // the trailer coupling was reported
   Objective objective_ = Objective::None;
   std::string objectivePath_;
   float bestDistance_ = 1e30f;

@@ -153,16 +153,22 @@ int main(int argc, char** argv) {
   runCmd->add_flag("--echo", run.echo, "Print the console as it goes");
   auto* autopilot = runCmd->add_flag("--autopilot", run.autopilot,
                                      "The game plays itself (menus, driving, panels)");
-  runCmd
-      ->add_option("--mode", run.mode,
-                   "Autopilot mode: 0 passenger, 1 tanker (default both in turn)")
-      ->check(CLI::Range(0, 1))
-      ->needs(autopilot);
+  auto* all = runCmd->add_flag("--all", run.all,
+                               "Autopilot: every level of every mode once, in order; exit 1 "
+                               "naming any level not completed");
+  auto* mode = runCmd
+                   ->add_option("--mode", run.mode,
+                                "Autopilot mode: 0 passenger, 1 tanker, 2 cargo, 4 free (default "
+                                "each in turn)")
+                   ->check(CLI::IsMember({0, 1, 2, 4}))
+                   ->needs(autopilot);
   runCmd
       ->add_option("--levels", run.levels,
                    "Autopilot: stop after N completed levels (no --seconds: until then)")
       ->check(CLI::NonNegativeNumber)
-      ->needs(autopilot);
+      ->needs(autopilot)
+      ->excludes(all);
+  all->needs(autopilot)->excludes(mode);
   addLevelOption(*runCmd, run.level);
   runCmd->get_option("--level")->excludes(autopilot);
 

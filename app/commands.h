@@ -22,8 +22,9 @@ struct RunOptions {
   long long frames = -1;  // >= 0 overrides seconds
   bool echo = false;
   bool autopilot = false;  // the game plays itself (app/autopilot.h)
-  int mode = -1;           // the autopilot's mode: 0 passenger, 1 tanker, -1 both in turn
-  int levels = 0;          // the autopilot stops after this many completed levels (0: no limit)
+  int mode = -1;  // the autopilot's mode: 0 passenger, 1 tanker, 2 cargo, 4 free; -1 each in turn
+  bool all = false;   // the autopilot plays every level of every mode once, in order
+  int levels = 0;     // the autopilot stops after this many completed levels (0: no limit)
   std::string level;  // "MODE:LEVEL": straight into the level scene (see app/level_start.h)
 };
 

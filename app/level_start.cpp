@@ -11,8 +11,13 @@ namespace app {
 
 namespace {
 
-constexpr int kLevels = 15;   // levels per mode in the level scene
 constexpr int kFreeMode = 4;  // MainMenu_Manager's free-drive mode number
+
+// Levels of a mode in the level scene: fifteen passenger and tanker levels, five cargo levels and
+// five free drives.
+int levelsOf(int mode) {
+  return mode == 0 || mode == 1 ? 15 : 5;
+}
 
 bool readInt(std::string_view s, int& out) {
   if (s.empty()) return false;
@@ -37,9 +42,9 @@ std::string parseLevelStart(const std::string& text, LevelStart& out) {
   if (mode != 0 && mode != 1 && mode != 2 && mode != kFreeMode)
     return "mode " + std::to_string(mode) +
            " is not a game mode (0 passengers, 1 oil tanker, 2 cargo, 4 free drive)";
-  if (level < 1 || level > kLevels)
-    return "level " + std::to_string(level) + " is not a level (1 to " + std::to_string(kLevels) +
-           ")";
+  if (level < 1 || level > levelsOf(mode))
+    return "level " + std::to_string(level) + " is not a level of mode " + std::to_string(mode) +
+           " (1 to " + std::to_string(levelsOf(mode)) + ")";
   out.mode = mode;
   out.level = level;
   return "";

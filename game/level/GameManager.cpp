@@ -28,6 +28,18 @@ void GameManager::place(eng::GameObject& vehicle, const eng::GameObject& start) 
   vehicle.setPositionAndRotation(start.position(), start.rotation());
 }
 
+const std::vector<GameManager::Obj>* GameManager::ownLevels() const {
+  const std::vector<Obj>* own = nullptr;
+  if (MainMenu_Manager::mode_number == 2) own = &levelsCargo;
+  if (MainMenu_Manager::mode_number == MainMenu_Manager::kFreeMode) own = &levelsFree;
+  return own && !own->empty() ? own : nullptr;
+}
+
+const std::vector<GameManager::Obj>* GameManager::ownStarts() const {
+  if (!ownLevels()) return nullptr;
+  return MainMenu_Manager::mode_number == 2 ? &position_Taxi_Cargo : &position_Taxi_Free;
+}
+
 void GameManager::onEnable() {
   instance = this;
   world().setTimeScale(1);
@@ -36,7 +48,10 @@ void GameManager::onEnable() {
   taxi_Spawn();
   levelText->text = std::to_string(MainMenu_Manager::level_Index);
   const int mode = MainMenu_Manager::mode_number;
-  if (mode == 4) timer->setActive(false);
+  if (mode == 4) {
+    timer->setActive(false);
+    Data_Handler::set_free_drive(MainMenu_Manager::level_Index);
+  }
   if (mode == 1) {
     gameplayCanvas->setActive(false);
     rccCanvas->setActive(false);
@@ -48,6 +63,12 @@ void GameManager::level_spawn() {
   if (MainMenu_Manager::mode_number == 0) {
     for (auto& l : levels) l->setActive(false);
     levels.at(level_index)->setActive(true);
+    return;
+  }
+  if (const auto* own = ownLevels()) {
+    for (auto& l : levelsOil) l->setActive(false);
+    for (auto& l : *own) l->setActive(false);
+    own->at(level_index)->setActive(true);
     return;
   }
   if (MainMenu_Manager::level_Index == 1) return;  // the level-1 opening owns the content
@@ -63,14 +84,15 @@ void GameManager::taxi_Spawn() {
     vehicle.setActive(true);
     return;
   }
-  if (MainMenu_Manager::level_Index == 1) {
+  const auto* starts = ownStarts();
+  if (MainMenu_Manager::level_Index == 1 && !starts) {
     firstLevelCut->setActive(true);
     rcc_cam->setActive(false);
     return;
   }
   for (auto& v : My_Taxi_Oil) v->setActive(false);
   eng::GameObject& vehicle = *My_Taxi_Oil.at(vehicles_selection1::counter);
-  place(vehicle, *position_Taxi_Oil.at(level_index));
+  place(vehicle, *(starts ? *starts : position_Taxi_Oil).at(level_index));
   vehicle.setActive(true);
 }
 
@@ -86,6 +108,9 @@ void GameManager::level_completed() {
   const int n = MainMenu_Manager::level_Index;
   const int p = Data_Handler::get_level();
   if (n <= levelCap(MainMenu_Manager::mode_number) - 1 && n > p) Data_Handler::set_level(p + 1);
+  // Free mode opens next time with the drive after this one, the first again after the last.
+  if (MainMenu_Manager::mode_number == MainMenu_Manager::kFreeMode)
+    Data_Handler::set_free_drive(n % levelCap(MainMenu_Manager::kFreeMode) + 1);
   success_panel->setActive(true);
   Data_Handler::add_coins(kCompletionCoins);
   world().setTimeScale(kEndedTimeScale);
@@ -167,6 +192,10 @@ ENG_COMPONENT(GameManager) {
   t.field("gameplayCanvas", &GameManager::gameplayCanvas);
   t.field("rccCanvas", &GameManager::rccCanvas);
   t.field("firstLevelCut", &GameManager::firstLevelCut);
+  t.field("levelsCargo", &GameManager::levelsCargo);
+  t.field("position_Taxi_Cargo", &GameManager::position_Taxi_Cargo);
+  t.field("levelsFree", &GameManager::levelsFree);
+  t.field("position_Taxi_Free", &GameManager::position_Taxi_Free);
   t.staticField("instance", &GameManager::instance);
   t.staticField("level_index", &GameManager::level_index);
   t.op("level_spawn", &GameManager::level_spawn);
@@ -189,6 +218,18 @@ ENG_COMPONENT(GameManager) {
               "one per level of the largest other mode");
     r.atLeast("position_Taxi_Oil", g.position_Taxi_Oil.size(), otherLevels,
               "one start point per level of the largest other mode");
+    // Own routes, where a scene gives them: one per level of the mode, each with a start point.
+    auto ownRoutes = [&](const char* name, const std::vector<GameManager::Obj>& content,
+                         const char* startsName, const std::vector<GameManager::Obj>& starts,
+                         int mode) {
+      if (content.empty()) return;
+      const auto count = static_cast<size_t>(GameManager::levelCap(mode));
+      r.atLeast(name, content.size(), count, "one per level of the mode");
+      r.atLeast(startsName, starts.size(), content.size(), "one start point per level");
+    };
+    ownRoutes("levelsCargo", g.levelsCargo, "position_Taxi_Cargo", g.position_Taxi_Cargo, 2);
+    ownRoutes("levelsFree", g.levelsFree, "position_Taxi_Free", g.position_Taxi_Free,
+              MainMenu_Manager::kFreeMode);
     r.atLeast("My_Taxi", g.My_Taxi.size(), 1, "one per bus screen position");
     r.atLeast("My_Taxi_Oil", g.My_Taxi_Oil.size(), 1, "one per truck screen position");
     auto required = [&](const char* name, bool set) { r.require(name, set); };

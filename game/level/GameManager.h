@@ -39,6 +39,13 @@ class GameManager : public eng::Component {
   Obj gameplayCanvas;
   Obj rccCanvas;
   Obj firstLevelCut;
+  // Routes of their own for the cargo mode (2) and free mode (4): content and start points, one
+  // per level. A scene that leaves them empty plays levelsOil in those modes, as the tankers do.
+  // A mode with its own routes starts every level in the chosen truck, with no opening.
+  std::vector<Obj> levelsCargo;
+  std::vector<Obj> position_Taxi_Cargo;
+  std::vector<Obj> levelsFree;
+  std::vector<Obj> position_Taxi_Free;
 
   // The running level's controller.
   static eng::Handle<GameManager> instance;
@@ -63,6 +70,9 @@ class GameManager : public eng::Component {
   static int levelCap(int mode) { return (mode == 0 || mode == 1) ? 15 : 5; }
 
  private:
+  // The running mode's own level content and start points, or null when it plays levelsOil.
+  const std::vector<Obj>* ownLevels() const;
+  const std::vector<Obj>* ownStarts() const;
   static std::string eventTail();
   static void place(eng::GameObject& vehicle, const eng::GameObject& start);
 };

@@ -4,6 +4,7 @@
 #include "engine/platform/address_opener.h"
 #include "engine/platform/application.h"
 #include "game/menu/level_manager.h"
+#include "game/menu/vehicles_selection.h"
 #include "game/state/Data_Handler.h"
 #include "game/state/PrefKeys.h"
 
@@ -52,6 +53,9 @@ void MainMenu_Manager::selectLevel(int index) {
 void MainMenu_Manager::FreeMode() {
   loadingFree->setActive(true);
   mode_number = kFreeMode;
+  level_Index = Data_Handler::get_free_drive();
+  // Free mode skips the truck screen: a truck that was only looked at there is not driven.
+  if (!VehicleScreen::owned(vehicles_selection1::counter)) vehicles_selection1::counter = 0;
 }
 
 void MainMenu_Manager::open_link(const std::string& link_) {

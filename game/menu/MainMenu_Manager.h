@@ -33,6 +33,9 @@ class MainMenu_Manager : public eng::Component {
   void ModeSelection(int mode);
   // Chooses the level (1-based) and shows the mode's loading screen.
   void selectLevel(int index);
+  // Chooses free mode and shows its loading screen. Free mode opens with the drive it was left on
+  // (the one after, once that was completed; drive 1 on a fresh install), in the truck last
+  // chosen on the truck screen when that one is owned, else the first truck.
   void FreeMode();
   // Hands the address to the platform's address opener.
   void open_link(const std::string& link_);

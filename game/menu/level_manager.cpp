@@ -38,6 +38,8 @@ void level_manager::levelsUnlock() {
     list = &levels;
   else if (MainMenu_Manager::mode_number == 1)
     list = &levels1;
+  else if (MainMenu_Manager::mode_number == 2 && !levels2.empty())  // a scene may offer none
+    list = &levels2;
   else
     return;
   // A stored progress value outside the list aborts the pass before any button changes.
@@ -61,8 +63,9 @@ void level_manager::level_load(int level) {
 
 namespace {
 void checkButtons(const std::vector<level_manager::Obj>& list, const char* field,
-                  eng::CheckReport& r) {
-  r.atLeast(field, list.size(), level_manager::kMinButtons, "the largest progress value is 14");
+                  eng::CheckReport& r, size_t least = level_manager::kMinButtons,
+                  const char* why = "the largest progress value is 14") {
+  r.atLeast(field, list.size(), least, why);
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string at = std::string(field) + "[" + std::to_string(i) + "]";
     if (!list[i]) {
@@ -82,6 +85,7 @@ ENG_COMPONENT(level_manager) {
   t.field("levels", &level_manager::levels);
   t.field("levels1", &level_manager::levels1);
   t.field("level_number", &level_manager::level_number);
+  t.field("levels2", &level_manager::levels2);
   t.op("levelsUnlock", &level_manager::levelsUnlock);
   t.op("level_load", &level_manager::level_load);
   t.staticField("instance", &level_manager::instance);
@@ -90,5 +94,7 @@ ENG_COMPONENT(level_manager) {
     r.require("loading", static_cast<bool>(c.loading));
     checkButtons(c.levels, "levels", r);
     checkButtons(c.levels1, "levels1", r);
+    checkButtons(c.levels2, "levels2", r, level_manager::kMinButtons2,
+                 "the largest progress value of mode 2 is 4");
   });
 }

@@ -7,17 +7,18 @@
 int vehicles_selection::counter = 0;
 int vehicles_selection1::counter = 0;
 
-namespace {
-bool owned(int position) {
+bool VehicleScreen::owned(int position) {
   const std::string key = PrefKeys::numbered(PrefKeys::vehicle, position);
   auto& prefs = Data_Handler::prefs();
   return prefs.has(key) && prefs.get(key) == 1;
 }
-}  // namespace
 
 void VehicleScreen::onEnable() {
   const std::string first = PrefKeys::numbered(PrefKeys::vehicle, 0);
   if (!Data_Handler::prefs().has(first)) Data_Handler::prefs().set(first, 1);
+  // The controls follow the store from the first look: a vehicle that was only looked at on an
+  // earlier visit offers Buy, not Select.
+  check_locked();
   show_details();
 }
 

@@ -33,8 +33,8 @@ class VehicleScreen : public eng::Component {
 
   static constexpr double kBackDelay = 2.0;  // game seconds
 
-  // Grants vehicle 0 and shows the current vehicle; the buy and select controls keep their state
-  // until the first right or left.
+  // Grants vehicle 0, sets the buy and select controls from the store and shows the current
+  // vehicle.
   void onEnable() override;
   // Refreshes the price and coin labels.
   void onUpdate() override;
@@ -50,6 +50,8 @@ class VehicleScreen : public eng::Component {
   // The price label's text: "owned" while select_btn is shown, else " " + the price.
   std::string priceLabel() const;
   int fleetSize() const { return static_cast<int>(vehicles.size()); }
+  // Fleet position `position` is owned: "vehicle" + position holds 1.
+  static bool owned(int position);
   // This screen's class-level fleet position.
   virtual int& counterRef() const = 0;
 

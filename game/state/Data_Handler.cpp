@@ -55,3 +55,12 @@ int Data_Handler::get_level() {
   }
   return prefs().get(PrefKeys::levels_unlocked, 0);
 }
+
+int Data_Handler::get_free_drive() {
+  const int drive = prefs().get(PrefKeys::free_drive, 1);
+  return drive >= 1 && drive <= kFreeDrives ? drive : 1;
+}
+
+void Data_Handler::set_free_drive(int drive) {
+  prefs().set(PrefKeys::free_drive, drive);
+}

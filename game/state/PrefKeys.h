@@ -10,6 +10,7 @@ struct PrefKeys {
   static constexpr const char* levels_unlocked2 = "levels_unlocked2";  // progress of mode 1
   static constexpr const char* levels_unlocked3 = "levels_unlocked3";  // progress of mode 2
   static constexpr const char* levels_unlocked = "levels_unlocked";    // read in any other mode
+  static constexpr const char* free_drive = "free_drive";              // free mode's next drive
   static constexpr const char* vehicle = "vehicle";                    // + fleet position: owned
   static constexpr const char* sound = "sound";
   static constexpr const char* control = "control";

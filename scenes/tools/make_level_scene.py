@@ -2,7 +2,8 @@
 """Writes scenes/level.json, the level scene every mode plays in.
 
 The level scene holds fifteen passenger routes (a stop, then an end point further down the
-road) and fifteen tanker routes (an end point), the bus fleet and the truck fleet in the vehicle
+road), fifteen tanker routes (an end point), five cargo levels (a trailer to couple) and five free
+drives (an end point, no countdown), the bus fleet and the truck fleet in the vehicle
 screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
 level's panels (success with the level reward, failure, pause) with their loading screens.
 Routes are generated so that each level is a little longer than the one before; edit the
@@ -255,6 +256,70 @@ def opening():
                children=shots + [label("Caption", "The depot", (0.5, 0.2), (0, 0))])
 
 
+# Cargo mode (mode 2) and free mode (mode 4) have routes of their own, five each, on the same road.
+# A cargo level is a run to a trailer waiting at its coupling point: touching it couples the
+# trailer and completes the level. A free drive has no countdown and ends at its end point.
+CARGO_LEVELS = 5
+CARGO_TRAILERS = [(-2.5, 60), (2.5, 85), (-2.5, 115), (2.5, 150), (0, 190)]  # (x, z) of each trailer
+FREE_DRIVES = 5
+FREE_ENDS = [(0, 90), (-2.5, 150), (2.5, 210), (-2.5, 280), (0, 360)]        # (x, z) of each end point
+
+
+def cargo_level(k):
+    x, z = CARGO_TRAILERS[k]
+    # The waiting trailer is the coupling point itself; the coupling hides its paint.
+    trailer = box("Trailer", [x, 1.6, z], [2.6, 3.2, 10], "trailer", tag="connecter", trigger=True)
+    cones = [box(f"Cone {i + 1}", [x + side * 4.5, 0.4, z - 14 - 9 * i], [0.6, 0.8, 0.6], "hurdle")
+             for i, side in enumerate((-1, 1, -1)[:1 + k % 3])]
+    return obj(f"C{k + 1}", active=False, children=[trailer] + cones)
+
+
+def free_drive(k):
+    x, z = FREE_ENDS[k]
+    base = f"FreeDrives/F{k + 1}"
+    flag_pos, flag_scale = unscaled((6, 0.2, 6), [4, 2, 0], [0.3, 4, 0.3])
+    return obj(f"F{k + 1}", active=False, children=[
+        marker("End Point", [x, 0.1, z], "end marker", extra=[comp("end_point", pasngerdrop=f"{base}/Arrived")],
+               children=[obj("Flag", pos=flag_pos, scale=flag_scale, comps=[comp("Renderer", mesh="cylinder", materials=["sign"])])]),
+        obj("Arrived", active=False),
+    ])
+
+
+def cargo_rig():
+    # What the truck becomes once coupled: cab and trailer in one, held still by the coupling until
+    # the level completes. Its origin is 2 m above the truck's (the coupling lifts it so).
+    return obj("Cargo rig", active=False, tag="Player", comps=[comp("RigidBody", mass=20000, isKinematic=True),
+                                                               comp("BoxCollider", size=[2.6, 3.2, 17], center=[0, -0.4, -3])], children=[
+        obj("Cab", pos=[0, -0.5, 2.8], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
+        obj("Glass", pos=[0, 0.1, 2.9], scale=[2.56, 0.9, 2.66], comps=[comp("Renderer", mesh="cube", materials=["glass"])]),
+        obj("Trailer", pos=[0, -0.4, -4], scale=[2.6, 3.2, 10], comps=[comp("Renderer", mesh="cube", materials=["trailer"])]),
+    ] + [obj(f"Wheel {i + 1}", pos=[sx * 1.2, -1.5, wz], rot=[0, 0, 90], scale=[1.0, 0.2, 1.0],
+             comps=[comp("Renderer", mesh="cylinder", materials=["tyre"])])
+         for i, (sx, wz) in enumerate((sx, wz) for wz in (3.8, -1, -6.5) for sx in (-1, 1))])
+
+
+def add_cargo_and_free(scene):
+    # Adds the cargo levels, the free drives, their start points and the coupled rig to the scene
+    # that main() built, and wires them into the level controller and the trucks.
+    objects = {o["name"]: o for o in scene["objects"]}
+    objects["Starts"]["children"] += [obj(f"CS{k + 1}", pos=[0, 0.6, 0]) for k in range(CARGO_LEVELS)] + \
+                                     [obj(f"FS{k + 1}", pos=[0, 0.6, 0]) for k in range(FREE_DRIVES)]
+    at = scene["objects"].index(objects["Starts"])
+    scene["objects"][at:at] = [obj("CargoLevels", children=[cargo_level(k) for k in range(CARGO_LEVELS)]),
+                               obj("FreeDrives", children=[free_drive(k) for k in range(FREE_DRIVES)])]
+    gm = next(c for c in objects["Game"]["components"] if c["type"] == "GameManager")
+    gm["fields"].update(levelsCargo=[f"CargoLevels/C{k + 1}" for k in range(CARGO_LEVELS)],
+                        position_Taxi_Cargo=[f"Starts/CS{k + 1}" for k in range(CARGO_LEVELS)],
+                        levelsFree=[f"FreeDrives/F{k + 1}" for k in range(FREE_DRIVES)],
+                        position_Taxi_Free=[f"Starts/FS{k + 1}" for k in range(FREE_DRIVES)])
+    vehicles = objects["Vehicles"]["children"]
+    for truck in (v for v in vehicles if v["name"] in TRUCKS):
+        cm = next(c for c in truck["components"] if c["type"] == "collision_manager")
+        cm["fields"].update(trailer="Vehicles/Cargo rig", onlyTruck=f"Vehicles/{truck['name']}")
+    vehicles.append(cargo_rig())
+    scene["description"] += "; five cargo levels and five free drives"
+
+
 def main():
     starts = [obj(f"S{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
     oil_starts = [obj(f"OS{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
@@ -301,6 +366,7 @@ def main():
             canvas(),
         ],
     }
+    add_cargo_and_free(scene)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level.json")
     with open(out, "w") as f:
         f.write("// Generated by scenes/tools/make_level_scene.py: edit the script's tables and run it again.\n")

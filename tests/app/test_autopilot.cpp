@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -258,6 +261,82 @@ TEST(AutopilotCommand, RunsUntilTheLevelsAreDoneOrFailsWhenTimeRunsOut) {
   std::ostringstream out3;
   EXPECT_EQ(app::runHeadless(common, run, out3, err), 1) << out3.str();
   EXPECT_NE(out3.str().find("1 levels asked for, 0 completed"), std::string::npos) << out3.str();
+}
+
+}  // namespace
+
+namespace {
+
+// `--all` runs the menus and levels the way a player does, so it is tested on the game's scenes
+// and on a copy of them with one level that cannot be completed.
+std::string runAll(const std::string& sceneRoot, int& code) {
+  test::TempDir data;
+  app::CommonOptions common;
+  common.dataDir = data.path;
+  common.sceneRoot = sceneRoot;
+  app::RunOptions run;
+  run.autopilot = true;
+  run.all = true;
+  std::ostringstream out, err;
+  code = app::runHeadless(common, run, out, err);
+  return out.str() + err.str();
+}
+
+// The autopilot's "chose ..." lines, in order.
+std::vector<std::string> choices(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("autopilot: chose ", 0) == 0) lines.push_back(l.substr(11));
+  return lines;
+}
+
+TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
+  int code = -1;
+  const std::string out = runAll("", code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find(": 40 levels completed, 0 failed, 15 stops, 0 restarts"), std::string::npos)
+      << out;
+  // Each mode once, its first level from the panel and the rest through Next.
+  EXPECT_EQ(choices(out),
+            (std::vector<std::string>{"chose the passenger mode", "chose passenger level 1",
+                                      "chose the tanker mode", "chose tanker level 1",
+                                      "chose the cargo mode", "chose cargo level 1",
+                                      "chose the free mode"}));
+  for (const char* milestone : {"autopilot: trailer coupled (CargoLevels/C5/Trailer)",
+                                "autopilot: end point reached (FreeDrives/F5/End Point)",
+                                "autopilot: end point reached (OilLevels/O15/End Point)"})
+    EXPECT_NE(out.find(milestone), std::string::npos) << milestone;
+}
+
+TEST(AutopilotAll, NamesTheLevelItCouldNotCompleteAndTheLevelsItKeptLocked) {
+  // A copy of the scenes in which cargo level 2's trailer is no coupling point.
+  test::TempDir scenes;
+  std::filesystem::copy(CITYHAUL_SOURCE_DIR "/scenes", scenes.path,
+                        std::filesystem::copy_options::recursive);
+  const std::string file = scenes.path + "/level.json";
+  std::string text;
+  {
+    std::ifstream in(file);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t level = text.find("\"name\": \"C2\"");
+  ASSERT_NE(level, std::string::npos);
+  const size_t tag = text.find("\"tag\": \"connecter\"", level);
+  ASSERT_NE(tag, std::string::npos);
+  text.replace(tag, std::string("\"tag\": \"connecter\"").size(), "\"tag\": \"Untagged\"");
+  std::ofstream(file) << text;
+
+  int code = -1;
+  const std::string out = runAll(scenes.path, code);
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_NE(out.find("cityhaul: autopilot: could not complete: cargo 2 (stuck 3 times), cargo 3 "
+                     "(locked), cargo 4 (locked), cargo 5 (locked)\n"),
+            std::string::npos)
+      << out;
+  // The summary line comes first, as in every run; the free drives were still played.
+  EXPECT_NE(out.find(": 36 levels completed, 0 failed, 15 stops, "), std::string::npos) << out;
+  EXPECT_NE(out.find("autopilot: chose the free mode"), std::string::npos) << out;
 }
 
 }  // namespace

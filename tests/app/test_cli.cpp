@@ -77,7 +77,8 @@ TEST(Cli, LevelOptionBootsALevelOrRefusesABadChoice) {
   EXPECT_EQ(ran.code, 0) << ran.out;
   Ran bad = run("run --level 0:16 --frames 5 --data-dir '" + data.path + "'");
   EXPECT_NE(bad.code, 0);
-  EXPECT_NE(bad.out.find("level 16 is not a level (1 to 15)"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("level 16 is not a level of mode 0 (1 to 15)"), std::string::npos)
+      << bad.out;
   EXPECT_NE(run("play --level 0:1 --scene x.json").code, 0);  // one or the other
 }
 

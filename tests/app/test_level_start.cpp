@@ -19,11 +19,13 @@ TEST(LevelStart, ParsesModeAndLevelAndRefusesTheRest) {
   const Case cases[] = {
       {"0:1", 0, 1, ""},
       {"1:15", 1, 15, ""},
-      {"2:7", 2, 7, ""},
+      {"2:5", 2, 5, ""},
       {"4:3", 4, 3, ""},
+      {"2:6", -1, 0, "level 6 is not a level of mode 2 (1 to 5)"},
+      {"4:6", -1, 0, "level 6 is not a level of mode 4 (1 to 5)"},
       {"3:1", -1, 0, "mode 3 is not a game mode"},
       {"-1:1", -1, 0, "mode -1 is not a game mode"},
-      {"0:0", -1, 0, "level 0 is not a level (1 to 15)"},
+      {"0:0", -1, 0, "level 0 is not a level of mode 0 (1 to 15)"},
       {"0:16", -1, 0, "level 16 is not a level"},
       {"0", -1, 0, "expected MODE:LEVEL"},
       {"0:", -1, 0, "expected MODE:LEVEL"},
@@ -57,6 +59,8 @@ TEST(LevelStart, BootsTheLevelSceneWithTheChosenModeAndLevel) {
   const Case cases[] = {
       {0, 3, "Levels/L3", "Vehicles/bus1"},
       {1, 2, "OilLevels/O2", "Vehicles/truck1"},
+      {2, 1, "CargoLevels/C1", "Vehicles/truck1"},
+      {4, 5, "FreeDrives/F5", "Vehicles/truck1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);

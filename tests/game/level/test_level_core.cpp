@@ -111,6 +111,61 @@ TEST(GameManager, FreeModeStoresNoProgressAndHidesTheTimer) {
   EXPECT_FALSE(f.prefs.has(PrefKeys::levels_unlocked1));
 }
 
+namespace {
+// Gives the fixture's cargo (mode 2) or free mode (4) `n` routes of their own.
+void addOwnRoutes(LevelFixture& f, int mode, int n) {
+  auto& content = mode == 2 ? f.gm->levelsCargo : f.gm->levelsFree;
+  auto& starts = mode == 2 ? f.gm->position_Taxi_Cargo : f.gm->position_Taxi_Free;
+  for (int i = 0; i < n; ++i) {
+    content.push_back(&f.w.createObject("own" + std::to_string(i), f.root));
+    auto& p = f.w.createObject("ownStart" + std::to_string(i), f.root);
+    p.setPosition({3.0f * i, 0, 40});
+    starts.push_back(&p);
+  }
+}
+}  // namespace
+
+TEST(GameManager, CargoAndFreeModePlayTheirOwnRoutesInTheChosenTruckWithoutAnOpening) {
+  struct Case {
+    int mode, level;
+  };
+  for (Case c : {Case{2, 1}, Case{2, 3}, Case{4, 1}, Case{4, 2}}) {
+    LevelFixture f;
+    addOwnRoutes(f, c.mode, 3);
+    auto& content = c.mode == 2 ? f.gm->levelsCargo : f.gm->levelsFree;
+    auto& starts = c.mode == 2 ? f.gm->position_Taxi_Cargo : f.gm->position_Taxi_Free;
+    f.start(c.mode, c.level, 0, 1);
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
+    std::vector<bool> expected(3, false);
+    expected[static_cast<size_t>(c.level - 1)] = true;
+    EXPECT_EQ(activeStates(content), expected);
+    EXPECT_EQ(activeStates(f.gm->levelsOil), (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(f.gm->firstLevelCut->activeSelf());
+    EXPECT_TRUE(f.gm->rcc_cam->activeSelf());
+    EXPECT_EQ(activeStates(f.gm->My_Taxi_Oil), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(eng::approxEqual(f.gm->My_Taxi_Oil[1]->position(),
+                                 starts[static_cast<size_t>(c.level - 1)]->position()));
+  }
+}
+
+TEST(GameManager, FreeModeRemembersTheDriveAndTheOneAfterItOnCompletion) {
+  struct Case {
+    int level, started, completed;
+  };
+  for (Case c : {Case{1, 1, 2}, Case{4, 4, 5}, Case{5, 5, 1}}) {
+    LevelFixture f;
+    addOwnRoutes(f, 4, 5);
+    f.start(4, c.level);
+    EXPECT_EQ(f.prefs.get(PrefKeys::free_drive), c.started);
+    f.gm->level_completed();
+    EXPECT_EQ(f.prefs.get(PrefKeys::free_drive), c.completed) << "drive " << c.level;
+  }
+  LevelFixture other;
+  other.start(1, 2);
+  other.gm->level_completed();
+  EXPECT_FALSE(other.prefs.has(PrefKeys::free_drive));
+}
+
 TEST(GameManager, CompletionPaysTwoHundredAfterTheSuccessPanelReadsTheBalance) {
   LevelFixture f;
   auto& probe = f.gm->success_panel->addComponent<BalanceProbe>();

@@ -5,6 +5,7 @@
 #include "game/menu/MainMenu_Manager.h"
 #include "game/menu/level_manager.h"
 #include "game/menu/menus_world.h"
+#include "game/menu/vehicles_selection.h"
 
 using menus_test::MenusWorld;
 
@@ -20,7 +21,7 @@ struct LevelButton {
 struct Menu : MenusWorld {
   MainMenu_Manager* menu = nullptr;
   level_manager* levels = nullptr;
-  std::vector<LevelButton> mode0, mode1;
+  std::vector<LevelButton> mode0, mode1, mode2;
   eng::GameObject* levelScreen = nullptr;
 
   // Builds the menu scene; the level screen starts inactive unless `levelScreenActive`.
@@ -39,9 +40,9 @@ struct Menu : MenusWorld {
     auto& lm = levelScreen->addComponent<level_manager>();
     lm.loading = &object("loading", &root, false);
     auto makeList = [&](const char* name, std::vector<level_manager::Obj>& field,
-                        std::vector<LevelButton>& out) {
+                        std::vector<LevelButton>& out, int count = 15) {
       auto& list = object(name, levelScreen);
-      for (int i = 0; i < 15; ++i) {
+      for (int i = 0; i < count; ++i) {
         auto& b = object("level" + std::to_string(i + 1), &list);
         auto& button = b.addComponent<eng::Button>();
         button.interactable = false;
@@ -54,6 +55,7 @@ struct Menu : MenusWorld {
     };
     makeList("levels", lm.levels, mode0);
     makeList("levels1", lm.levels1, mode1);
+    makeList("levels2", lm.levels2, mode2, 5);
     levels = &lm;
     if (levelScreenActive) levelScreen->setActive(true);
   }
@@ -102,15 +104,21 @@ TEST(LevelButtons, ProgressThreeInModeOneOpensFourButtonsAndMarksTheFourth) {
   EXPECT_TRUE(m.mode1[2].object->child(1)->activeSelf());
 }
 
-TEST(LevelButtons, ModeTwoChangesNoButton) {
+TEST(LevelButtons, ModeTwoOpensItsOwnFiveButtonsOnly) {
   Menu m;
-  m.prefs().set("levels_unlocked3", 4);
+  m.prefs().set("levels_unlocked3", 2);
+  m.prefs().set("levels_unlocked2", 4);
   MainMenu_Manager::mode_number = 2;
   m.build();
-  EXPECT_EQ(m.levels->level_number, 4);
+  EXPECT_EQ(m.levels->level_number, 2);
+  EXPECT_EQ(Menu::open(m.mode2), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Menu::newest(m.mode2), std::vector<int>{2});
   EXPECT_TRUE(Menu::open(m.mode0).empty());
   EXPECT_TRUE(Menu::open(m.mode1).empty());
-  EXPECT_TRUE(Menu::newest(m.mode0).empty());
+  // Its last level: progress 4 opens all five.
+  m.prefs().set("levels_unlocked3", 4);
+  m.levels->levelsUnlock();
+  EXPECT_EQ(Menu::open(m.mode2), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST(LevelButtons, ProgressBeyondTheListAbortsThePassBeforeAnyButtonChanges) {
@@ -158,14 +166,33 @@ TEST(SelectLevel, ModeTwoUsesTheFirstLoadingScreenModeOneTheSecond) {
   }
 }
 
-TEST(FreeMode, ShowsItsLoadingScreenAndKeepsTheLevel) {
-  Menu m;
-  m.build();
-  MainMenu_Manager::level_Index = 7;
-  m.menu->FreeMode();
-  EXPECT_TRUE(m.menu->loadingFree->activeSelf());
-  EXPECT_EQ(MainMenu_Manager::mode_number, 4);
-  EXPECT_EQ(MainMenu_Manager::level_Index, 7);
+TEST(FreeMode, ShowsItsLoadingScreenAndOpensTheStoredFreeDrive) {
+  struct Case {
+    int stored;  // "free_drive", -1: absent
+    int drive;
+  };
+  for (Case c : {Case{-1, 1}, Case{3, 3}, Case{5, 5}, Case{0, 1}, Case{6, 1}}) {
+    Menu m;
+    m.build();
+    if (c.stored >= 0) m.prefs().set("free_drive", c.stored);
+    MainMenu_Manager::level_Index = 7;  // the last level of another mode is not a free drive
+    m.menu->FreeMode();
+    EXPECT_TRUE(m.menu->loadingFree->activeSelf());
+    EXPECT_EQ(MainMenu_Manager::mode_number, 4);
+    EXPECT_EQ(MainMenu_Manager::level_Index, c.drive) << "stored " << c.stored;
+  }
+}
+
+TEST(FreeMode, DrivesTheChosenTruckOnlyWhenItIsOwned) {
+  for (bool bought : {false, true}) {
+    Menu m;
+    m.build();
+    m.prefs().set("vehicle0", 1);
+    if (bought) m.prefs().set("vehicle1", 1);
+    vehicles_selection1::counter = 1;  // looked at on the truck screen
+    m.menu->FreeMode();
+    EXPECT_EQ(vehicles_selection1::counter, bought ? 1 : 0);
+  }
 }
 
 TEST(LevelLoad, StoresTheLevelAndShowsTheLoadingScreen) {

@@ -50,14 +50,15 @@ struct Screens : MenusWorld {
 
 }  // namespace
 
-TEST(VehicleScreen, FirstOpeningGrantsVehicleZeroAndKeepsTheControlsUntilPaging) {
+TEST(VehicleScreen, FirstOpeningGrantsVehicleZeroAndSetsTheControlsFromTheStore) {
   Screens w;
   auto& s = w.screen<vehicles_selection>("buses", 4);
   s.buy_btn->setActive(true);  // as authored
   s.gameObject().setActive(true);
   EXPECT_EQ(w.prefs().get("vehicle0"), 1);
   EXPECT_EQ(Screens::shown(s), 0);
-  EXPECT_TRUE(s.buy_btn->activeSelf());  // not re-evaluated on opening
+  EXPECT_FALSE(s.buy_btn->activeSelf());
+  EXPECT_TRUE(s.select_btn->activeSelf());
   s.right();
   EXPECT_EQ(vehicles_selection::counter, 1);
   EXPECT_TRUE(w.logged("counter0"));
