@@ -6,6 +6,7 @@
 #include "game/menu/MainMenu_Manager.h"
 #include "game/menu/vehicles_selection.h"
 #include "game/state/Data_Handler.h"
+#include "packages/vehicle/follow_camera.h"
 
 eng::Handle<GameManager> GameManager::instance;
 int GameManager::level_index = 0;
@@ -26,6 +27,16 @@ std::string GameManager::eventTail() {
 
 void GameManager::place(eng::GameObject& vehicle, const eng::GameObject& start) {
   vehicle.setPositionAndRotation(start.position(), start.rotation());
+}
+
+void GameManager::drive(eng::GameObject& driven) {
+  driven.setActive(true);
+  // The driving camera chases whichever vehicle the player has been handed.
+  auto* rig = rcc_cam.get();
+  if (auto* follow = rig ? rig->getComponent<vehicle::FollowCamera>() : nullptr) {
+    follow->setTarget(&driven);
+    follow->snap();
+  }
 }
 
 void GameManager::onEnable() {
@@ -60,7 +71,7 @@ void GameManager::taxi_Spawn() {
     for (auto& v : My_Taxi) v->setActive(false);
     eng::GameObject& vehicle = *My_Taxi.at(vehicles_selection::counter);
     place(vehicle, *position_Taxi.at(level_index));
-    vehicle.setActive(true);
+    drive(vehicle);
     return;
   }
   if (MainMenu_Manager::level_Index == 1) {
@@ -71,7 +82,7 @@ void GameManager::taxi_Spawn() {
   for (auto& v : My_Taxi_Oil) v->setActive(false);
   eng::GameObject& vehicle = *My_Taxi_Oil.at(vehicles_selection1::counter);
   place(vehicle, *position_Taxi_Oil.at(level_index));
-  vehicle.setActive(true);
+  drive(vehicle);
 }
 
 void GameManager::level_fail() {
@@ -125,7 +136,7 @@ void GameManager::resume_() {
 void GameManager::gotoTruck() {
   rcc_cam->setActive(true);
   place(*truck_Single, *position_Taxi_Oil.at(0));
-  truck_Single->setActive(true);
+  drive(*truck_Single);
   for (auto& l : levelsOil) l->setActive(false);
   levelsOil.at(0)->setActive(true);
   gameplayCanvas->setActive(true);
@@ -136,7 +147,7 @@ void GameManager::gotoTrailer() {
   rcc_cam->setActive(true);
   eng::GameObject& truck = *My_Taxi_Oil.at(vehicles_selection1::counter);
   place(truck, *position_Taxi_Oil.at(level_index));
-  truck.setActive(true);
+  drive(truck);
   for (auto& l : levelsOil) l->setActive(false);
   gameplayCanvas->setActive(true);
   rccCanvas->setActive(true);
