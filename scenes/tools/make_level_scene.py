@@ -117,7 +117,7 @@ def vehicle(name, truck):
             comp("AudioSource", clip="crash", playOnAwake=False),
             comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound=f"Vehicles/{name}",
                  pickedObjects=[f"Vehicles/{name}/Riders/R{i + 1}" for i in range(LEVELS)]),
-            comp("Camera_Manager", player_Cameras=[None, f"Vehicles/{name}/Inside Camera"])]
+            comp("Camera_Manager", player_Cameras=["Camera rig", f"Vehicles/{name}/Inside Camera"])]
     glass = ["glass"] * (3 if name == "bus1" else 2)
     paint = "truck body" if truck else f"{name} body"
     # The body's box stands on the wheels, with a band of windows all round (a little bigger than
@@ -276,7 +276,7 @@ def main():
                                 pickedObjects=[f"Vehicles/Depot truck/Riders/R{i + 1}" for i in range(LEVELS)])
                            for c in depot["components"]]
     depot["components"] = [c if c["type"] != "Camera_Manager" else
-                           comp("Camera_Manager", player_Cameras=[None, "Vehicles/Depot truck/Inside Camera"])
+                           comp("Camera_Manager", player_Cameras=["Camera rig", "Vehicles/Depot truck/Inside Camera"])
                            for c in depot["components"]]
     scene = {
         "description": "the level scene: fifteen passenger routes and fifteen tanker routes; written by scenes/tools/make_level_scene.py",
@@ -293,8 +293,8 @@ def main():
             obj("OilLevels", children=[tanker_level(k) for k in range(LEVELS)]),
             obj("Starts", children=starts + oil_starts),
             obj("Vehicles", children=[vehicle(b, False) for b in BUSES] + [vehicle(t, True) for t in TRUCKS] + [depot]),
-            obj("Main Camera", tag="MainCamera", pos=[0, 6, -12], comps=[comp("Camera", enabled=False)]),
-            obj("Camera rig", pos=[0, 5, -12], comps=[comp("FollowCamera", target="Vehicles/bus1", distance=15, height=6,
+            # The driving camera is the scene's main camera: slot 0 of every vehicle's camera cycle.
+            obj("Camera rig", tag="MainCamera", pos=[0, 5, -12], comps=[comp("FollowCamera", target="Vehicles/bus1", distance=15, height=6,
                                                                                 lookHeight=1.5),
                                                       comp("rotate_", enabled=False, factor_=30), comp("Camera")]),
             opening(),
