@@ -168,12 +168,30 @@ def passenger_level(k):
 def tanker_level(k):
     end_z = 70 + 10 * k
     base = f"OilLevels/O{k + 1}"
-    return obj(f"O{k + 1}", active=False, children=[
+    route = [
         marker("End Point", [0, 0.1, end_z], "end marker",
                extra=[comp("end_point", pasngerdrop=f"{base}/Delivered")]),
         obj("Delivered", active=False),
         box("Water", [18, 0.5, end_z / 2], [10, 2, 20], "water", tag="isfailed", trigger=True),
-    ])
+    ]
+    # The level start hides the driving interface in the tanker mode; level 1's depot opening
+    # gives it back, every later level a short look down the route from above.
+    return obj(f"O{k + 1}", active=False, children=route + ([tanker_opening(k, base, end_z)] if k else []))
+
+
+def tanker_opening(k, base, end_z):
+    # A camera high behind the start point looking down the road to the end point, drawn over the
+    # driving camera (a higher depth) for four seconds.
+    return obj("Opening", comps=[comp("level9CutSceneFirst", dummyCam=f"{base}/Opening/Shot",
+                                      gameplayCanvas="Canvas/Gameplay canvas", mainCanvas="Canvas/Driving controls",
+                                      level9=base, level9CutScene=f"{base}/Opening")],
+               children=[obj("Shot", pos=[0, 28, -30], rot=[24, 0, 0], comps=[comp("Camera", depth=1)]),
+                         caption(f"Deliver the fuel {end_z} m down the road")])
+
+
+def caption(text):
+    # A line of text over an opening's shots, on a canvas of its own (the level's canvas is hidden).
+    return obj("Titles", comps=[comp("Canvas")], children=[label("Caption", text, (0.5, 0.2), (0, 0), (1200, 70), 44)])
 
 
 def road():
@@ -195,16 +213,18 @@ def canvas():
     top = (0.5, 1.0)
     return obj("Canvas", comps=[comp("Canvas")], children=[
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
-        label("Timer", "", top, (0, -50), (240, 60), 44,
-              extra=[comp("TimeController", timeTM="Canvas/Timer",
-                          timeToCompleteLevel=[120.0 + 5 * k for k in range(LEVELS)])]),
         label("Coins", "", (1.0, 1.0), (-160, -50), (260, 60), extra=[comp("coinsHandler", coinText="Canvas/Coins")]),
         obj("Parking", active=False, comps=[rect((0.5, 0.85), (0, 0), (400, 24)),
                                             comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})]),
         label("Thumbs up", "Parked!", (0.5, 0.75), (0, 0), active=False),
         label("Heart", "Thank you!", (0.5, 0.7), (0, 0), active=False),
         obj("Confetti", active=False),
+        # The countdown belongs to the gameplay overlay: while an opening hides the overlay the
+        # timer is inactive and holds.
         obj("Gameplay canvas", children=[
+            label("Timer", "", top, (0, -50), (240, 60), 44,
+                  extra=[comp("TimeController", timeTM="Canvas/Gameplay canvas/Timer",
+                              timeToCompleteLevel=[120.0 + 5 * k for k in range(LEVELS)])]),
             button("Pause", "Pause", [call("Canvas/Pause panel", "PanelSwitch", "apply")], (1.0, 1.0), (-160, -130), (200, 70)),
             button("Switch Camera", "Camera", [call("Canvas/Gameplay canvas/Switch Camera", "SwithCamras", "switch_Camera")],
                    (1.0, 0.0), (-160, 220), (200, 70), extra=[comp("SwithCamras")]),
@@ -252,7 +272,7 @@ def opening():
                comps=[comp("firstCutSceneManager", firstStepObjects=["Opening cut-scene/Shot 1"],
                            secondStepObjects=["Opening cut-scene/Shot 2"], thirdStepObjects=["Opening cut-scene/Shot 3"],
                            forthStepObjects=["Opening cut-scene/Shot 4"])],
-               children=shots + [label("Caption", "The depot", (0.5, 0.2), (0, 0))])
+               children=shots + [caption("The depot")])
 
 
 def main():
@@ -268,7 +288,7 @@ def main():
               My_Taxi_Oil=[f"Vehicles/{t}" for t in TRUCKS], truck_Single="Vehicles/Depot truck",
               position_Taxi=[f"Starts/S{k + 1}" for k in range(LEVELS)],
               position_Taxi_Oil=[f"Starts/OS{k + 1}" for k in range(LEVELS)],
-              levelText="Canvas/Level text", timer="Canvas/Timer", gameplayCanvas="Canvas/Gameplay canvas",
+              levelText="Canvas/Level text", timer="Canvas/Gameplay canvas/Timer", gameplayCanvas="Canvas/Gameplay canvas",
               rccCanvas="Canvas/Driving controls", firstLevelCut="Opening cut-scene")
     depot = vehicle("Depot truck", True)
     depot["components"] = [c if c["type"] != "collision_manager" else
