@@ -40,6 +40,8 @@ void pauseHandler::pause_game() {
   timerHeld_ = TimeController::isGamePaused;
   auto* listener = world().service<eng::AudioListener>();
   volume_ = listener ? listener->volume() : 1.0f;
+  soundHeld_ = listener && listener->paused();
+  if (listener) listener->setPaused(true);  // every sound holds with the game
   wasShown_.clear();
   for (auto& o : hideOnPause) {
     wasShown_.push_back(o->activeSelf());
@@ -57,7 +59,10 @@ void pauseHandler::resume_game() {
   paused_ = false;
   TimeController::isGamePaused = timerHeld_;
   world().setTimeScale(timeScale_);
-  if (auto* listener = world().service<eng::AudioListener>()) listener->setVolume(volume_);
+  if (auto* listener = world().service<eng::AudioListener>()) {
+    listener->setVolume(volume_);
+    listener->setPaused(soundHeld_);
+  }
   for (size_t i = 0; i < hideOnPause.size() && i < wasShown_.size(); ++i)
     hideOnPause[i]->setActive(wasShown_[i]);
   if (shown(pause_panel)) pause_panel->setActive(false);

@@ -1,8 +1,9 @@
-// The level's pause control, on the Pause button. Pausing stops game time (time scale 0) and the
-// countdown, hides the driving controls and shows the pause panel. `resume_game`, bound on the
-// Resume button after GameManager.resume_, puts back what the pause found: the countdown's hold
-// (a stop may be holding it), the driving controls, the time scale and the listener volume. The
-// camera rig stays as it is, so an orbit that froze the vehicle keeps it frozen.
+// The level's pause control, on the Pause button. Pausing stops game time (time scale 0), the
+// countdown and every sound, hides the driving controls and shows the pause panel. `resume_game`,
+// bound on the Resume button after GameManager.resume_, puts back what the pause found: the
+// countdown's hold (a stop may be holding it), the driving controls, the time scale and the
+// listener's volume and pause. The camera rig stays as it is, so an orbit that froze the vehicle
+// keeps it frozen.
 //
 // Pausing is offered (the button is interactable) only while the level runs: not once it has
 // ended (success or fail panel shown), not while paused, and not while the game holds the time
@@ -33,5 +34,6 @@ class pauseHandler : public eng::Component {
   float timeScale_ = 1;
   bool timerHeld_ = false;
   float volume_ = 1;
+  bool soundHeld_ = false;
   std::vector<bool> wasShown_;
 };

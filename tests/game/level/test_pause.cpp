@@ -2,6 +2,7 @@
 // back.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/ui/button.h"
 #include "game/level/pauseHandler.h"
 #include "game/menu/MainMenu_Manager.h"
@@ -30,9 +31,13 @@ struct PauseFixture : LevelFixture {
 
 TEST(pauseHandler, PanelClosedWithoutResumeGameStillGivesBackWhatThePauseFound) {
   PauseFixture f;
+  eng::AudioListener listener;
+  listener.setVolume(0);  // the sound switched off
+  f.w.setService(&listener);
   TimeController::isGamePaused = true;  // a stop holds the countdown
   f.pause->pause_game();
   EXPECT_FLOAT_EQ(f.w.time().timeScale(), 0);
+  EXPECT_TRUE(listener.paused());
   EXPECT_FALSE(f.gm->rcc_canvas_->activeSelf());
   EXPECT_FALSE(f.button->interactable);
   f.gm->pause_panel->setActive(false);  // closed by something other than the Resume button
@@ -42,6 +47,9 @@ TEST(pauseHandler, PanelClosedWithoutResumeGameStillGivesBackWhatThePauseFound) 
   EXPECT_TRUE(TimeController::isGamePaused);
   EXPECT_TRUE(f.gm->rcc_canvas_->activeSelf());
   EXPECT_TRUE(f.button->interactable);
+  EXPECT_FALSE(listener.paused());
+  EXPECT_FLOAT_EQ(listener.volume(), 0);
+  f.w.setService<eng::AudioListener>(nullptr);
 }
 
 TEST(pauseHandler, IsNotOfferedOnceTheLevelHasEnded) {
