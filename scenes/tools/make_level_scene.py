@@ -180,12 +180,14 @@ def tanker_level(k):
 
 
 def tanker_opening(k, base, end_z):
-    # A camera high behind the start point looking down the road to the end point, drawn over the
-    # driving camera (a higher depth) for four seconds.
+    # A camera that flies from behind the truck up over the road, the end point in view, drawn over
+    # the driving camera (a higher depth) for four seconds.
     return obj("Opening", comps=[comp("level9CutSceneFirst", dummyCam=f"{base}/Opening/Shot",
                                       gameplayCanvas="Canvas/Gameplay canvas", mainCanvas="Canvas/Driving controls",
                                       level9=base, level9CutScene=f"{base}/Opening")],
-               children=[obj("Shot", pos=[0, 28, -30], rot=[24, 0, 0], comps=[comp("Camera", depth=1)]),
+               children=[obj("Shot", pos=[6, 6, -18], comps=[comp("Camera", depth=1),
+                                                               comp("flyOver", to=[0, 34, end_z * 0.35],
+                                                                    lookAt_=f"{base}/End Point", duration=4)]),
                          caption(f"Deliver the fuel {end_z} m down the road")])
 
 
