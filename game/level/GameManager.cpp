@@ -77,6 +77,10 @@ void GameManager::taxi_Spawn() {
   if (MainMenu_Manager::level_Index == 1) {
     firstLevelCut->setActive(true);
     rcc_cam->setActive(false);
+    // In every truck mode, not only the tankers': no pause over the opening, and the countdown
+    // (on the gameplay overlay) holds until gotoTruck shows the overlay again.
+    gameplayCanvas->setActive(false);
+    rccCanvas->setActive(false);
     return;
   }
   for (auto& v : My_Taxi_Oil) v->setActive(false);

@@ -272,7 +272,7 @@ def canvas():
 def opening():
     # The tankers' first level opens with four camera shots of the depot, then hands over.
     shots = [obj(f"Shot {i + 1}", active=(i == 0), pos=[12 - 8 * i, 6 + i, -20 + 10 * i], rot=[15, -30 + 20 * i, 0],
-                 comps=[comp("Camera")]) for i in range(4)]
+                 comps=[comp("Camera", depth=1)]) for i in range(4)]
     return obj("Opening cut-scene", active=False,
                comps=[comp("firstCutSceneManager", firstStepObjects=["Opening cut-scene/Shot 1"],
                            secondStepObjects=["Opening cut-scene/Shot 2"], thirdStepObjects=["Opening cut-scene/Shot 3"],

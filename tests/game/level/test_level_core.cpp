@@ -66,6 +66,17 @@ TEST(GameManager, TankerLevelOneWaitsForTheOpeningThenGotoTruckHandsOver) {
   EXPECT_TRUE(f.gm->rccCanvas->activeSelf());
 }
 
+TEST(GameManager, TheLevelOneOpeningHidesTheOverlayInEveryTruckMode) {
+  LevelFixture f;
+  f.start(2, 1);
+  EXPECT_TRUE(f.gm->firstLevelCut->activeSelf());
+  EXPECT_FALSE(f.gm->gameplayCanvas->activeSelf());
+  EXPECT_FALSE(f.gm->rccCanvas->activeSelf());
+  f.gm->gotoTruck();
+  EXPECT_TRUE(f.gm->gameplayCanvas->activeSelf());
+  EXPECT_TRUE(f.gm->rccCanvas->activeSelf());
+}
+
 TEST(GameManager, LaterTruckLevelPlacesTheChosenTruckAndGotoTrailerClearsContent) {
   LevelFixture f;
   f.start(2, 3, 0, 1);
