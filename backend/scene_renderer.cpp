@@ -105,8 +105,17 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(const std::string& name) {
 }
 
 eng::Camera* SceneRenderer::viewCamera(const eng::World& world) {
-  if (eng::Camera* c = eng::Camera::main(world)) return c;
-  return world.findFirstOfType<eng::Camera>();
+  // The camera drawn on top is the one seen: the highest depth among the enabled cameras (a
+  // cut-scene shot over the driving camera); at equal depth the main camera, else the first.
+  eng::Camera* best = nullptr;
+  for (eng::Camera* c : world.findAllOfType<eng::Camera>()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (!best || c->depth > best->depth ||
+        (c->depth == best->depth && c->gameObject().compareTag("MainCamera") &&
+         !best->gameObject().compareTag("MainCamera")))
+      best = c;
+  }
+  return best;
 }
 
 eng::Color SceneRenderer::skyColor(const eng::World& world, const eng::Camera* camera) {

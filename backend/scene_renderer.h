@@ -1,8 +1,9 @@
 // Draws the 3D world: every enabled Renderer on an object active in the hierarchy, through the
-// main camera (Camera::main, else the first enabled camera), lit by one directional light and
-// the scene's ambient colour. Opaque materials draw first; materials with a transparent shader
-// draw after them, far to near, blended by their colour's alpha. The sky material's colour (else
-// the camera's background colour) clears the view. Needs a current OpenGL 3.3 context.
+// enabled camera of the highest depth (the main camera among equals, else the first), lit by one
+// directional light and the scene's ambient colour. Opaque materials draw first; materials with a
+// transparent shader draw after them, far to near, blended by their colour's alpha. The sky
+// material's colour (else the camera's background colour) clears the view. Needs a current
+// OpenGL 3.3 context.
 #pragma once
 
 #include <map>

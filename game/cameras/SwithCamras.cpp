@@ -12,6 +12,9 @@ void SwithCamras::FindPlayer() {
 }
 
 void SwithCamras::switch_Camera() {
+  // The vehicle may have been handed over since (an opening, a trailer coupling): switch the
+  // cameras of the one driven now.
+  if (!current_car || !current_car->activeInHierarchy()) FindPlayer();
   auto* manager = current_car->getComponent<Camera_Manager>();
   if (!manager) throw eng::MissingReference("the player's vehicle has no Camera_Manager");
   manager->switch_camera();

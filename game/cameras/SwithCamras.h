@@ -1,5 +1,6 @@
 // The switch-camera control's component: finds the player's vehicle shortly after start and
-// forwards switches to the vehicle's Camera_Manager.
+// forwards switches to the vehicle's Camera_Manager. A switch after the vehicle has changed (an
+// opening or a trailer coupling handed over, or none was there yet) finds the driven one again.
 #pragma once
 
 #include "engine/core/world.h"

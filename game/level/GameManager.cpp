@@ -6,6 +6,7 @@
 #include "game/menu/MainMenu_Manager.h"
 #include "game/menu/vehicles_selection.h"
 #include "game/state/Data_Handler.h"
+#include "packages/vehicle/follow_camera.h"
 
 eng::Handle<GameManager> GameManager::instance;
 int GameManager::level_index = 0;
@@ -38,6 +39,16 @@ const std::vector<GameManager::Obj>* GameManager::ownLevels() const {
 const std::vector<GameManager::Obj>* GameManager::ownStarts() const {
   if (!ownLevels()) return nullptr;
   return MainMenu_Manager::mode_number == 2 ? &position_Taxi_Cargo : &position_Taxi_Free;
+}
+
+void GameManager::drive(eng::GameObject& driven) {
+  driven.setActive(true);
+  // The driving camera chases whichever vehicle the player has been handed.
+  auto* rig = rcc_cam.get();
+  if (auto* follow = rig ? rig->getComponent<vehicle::FollowCamera>() : nullptr) {
+    follow->setTarget(&driven);
+    follow->snap();
+  }
 }
 
 void GameManager::onEnable() {
@@ -81,19 +92,23 @@ void GameManager::taxi_Spawn() {
     for (auto& v : My_Taxi) v->setActive(false);
     eng::GameObject& vehicle = *My_Taxi.at(vehicles_selection::counter);
     place(vehicle, *position_Taxi.at(level_index));
-    vehicle.setActive(true);
+    drive(vehicle);
     return;
   }
   const auto* starts = ownStarts();
   if (MainMenu_Manager::level_Index == 1 && !starts) {
     firstLevelCut->setActive(true);
     rcc_cam->setActive(false);
+    // In every truck mode, not only the tankers': no pause over the opening, and the countdown
+    // (on the gameplay overlay) holds until gotoTruck shows the overlay again.
+    gameplayCanvas->setActive(false);
+    rccCanvas->setActive(false);
     return;
   }
   for (auto& v : My_Taxi_Oil) v->setActive(false);
   eng::GameObject& vehicle = *My_Taxi_Oil.at(vehicles_selection1::counter);
   place(vehicle, *(starts ? *starts : position_Taxi_Oil).at(level_index));
-  vehicle.setActive(true);
+  drive(vehicle);
 }
 
 void GameManager::level_fail() {
@@ -150,7 +165,7 @@ void GameManager::resume_() {
 void GameManager::gotoTruck() {
   rcc_cam->setActive(true);
   place(*truck_Single, *position_Taxi_Oil.at(0));
-  truck_Single->setActive(true);
+  drive(*truck_Single);
   for (auto& l : levelsOil) l->setActive(false);
   levelsOil.at(0)->setActive(true);
   gameplayCanvas->setActive(true);
@@ -161,7 +176,7 @@ void GameManager::gotoTrailer() {
   rcc_cam->setActive(true);
   eng::GameObject& truck = *My_Taxi_Oil.at(vehicles_selection1::counter);
   place(truck, *position_Taxi_Oil.at(level_index));
-  truck.setActive(true);
+  drive(truck);
   for (auto& l : levelsOil) l->setActive(false);
   gameplayCanvas->setActive(true);
   rccCanvas->setActive(true);

@@ -75,4 +75,6 @@ class GameManager : public eng::Component {
   const std::vector<Obj>* ownStarts() const;
   static std::string eventTail();
   static void place(eng::GameObject& vehicle, const eng::GameObject& start);
+  // Activates the vehicle the player now drives and points the driving camera at it.
+  void drive(eng::GameObject& driven);
 };

@@ -5,7 +5,12 @@
 #include "game/state/Data_Handler.h"
 
 void coinsHandler::coinUpdate() {
-  coinText->setText(std::to_string(Data_Handler::get_coins()));
+  shown_ = Data_Handler::get_coins();
+  coinText->setText(std::to_string(shown_));
+}
+
+void coinsHandler::onUpdate() {
+  if (Data_Handler::get_coins() != shown_) coinUpdate();
 }
 
 ENG_COMPONENT(coinsHandler) {

@@ -1,4 +1,5 @@
-// A label that shows the coin balance: when it becomes active and on coinUpdate.
+// A label that shows the coin balance: when it becomes active, on coinUpdate, and whenever the
+// stored balance has changed since it last wrote it (a win pays while the label stays on screen).
 #pragma once
 
 #include "engine/core/world.h"
@@ -9,5 +10,9 @@ class coinsHandler : public eng::Component {
   eng::Handle<eng::Text> coinText;
 
   void onEnable() override { coinUpdate(); }
+  void onUpdate() override;
   void coinUpdate();
+
+ private:
+  int shown_ = 0;
 };

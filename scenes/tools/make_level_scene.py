@@ -118,7 +118,7 @@ def vehicle(name, truck):
             comp("AudioSource", clip="crash", playOnAwake=False),
             comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound=f"Vehicles/{name}",
                  pickedObjects=[f"Vehicles/{name}/Riders/R{i + 1}" for i in range(LEVELS)]),
-            comp("Camera_Manager", player_Cameras=[None, f"Vehicles/{name}/Inside Camera"])]
+            comp("Camera_Manager", player_Cameras=["Camera rig", f"Vehicles/{name}/Inside Camera"])]
     glass = ["glass"] * (3 if name == "bus1" else 2)
     paint = "truck body" if truck else f"{name} body"
     # The body's box stands on the wheels, with a band of windows all round (a little bigger than
@@ -169,12 +169,32 @@ def passenger_level(k):
 def tanker_level(k):
     end_z = 70 + 10 * k
     base = f"OilLevels/O{k + 1}"
-    return obj(f"O{k + 1}", active=False, children=[
+    route = [
         marker("End Point", [0, 0.1, end_z], "end marker",
                extra=[comp("end_point", pasngerdrop=f"{base}/Delivered")]),
         obj("Delivered", active=False),
         box("Water", [18, 0.5, end_z / 2], [10, 2, 20], "water", tag="isfailed", trigger=True),
-    ])
+    ]
+    # The level start hides the driving interface in the tanker mode; level 1's depot opening
+    # gives it back, every later level a short look down the route from above.
+    return obj(f"O{k + 1}", active=False, children=route + ([tanker_opening(k, base, end_z)] if k else []))
+
+
+def tanker_opening(k, base, end_z):
+    # A camera that flies from behind the truck up over the road, the end point in view, drawn over
+    # the driving camera (a higher depth) for four seconds.
+    return obj("Opening", comps=[comp("level9CutSceneFirst", dummyCam=f"{base}/Opening/Shot",
+                                      gameplayCanvas="Canvas/Gameplay canvas", mainCanvas="Canvas/Driving controls",
+                                      level9=base, level9CutScene=f"{base}/Opening")],
+               children=[obj("Shot", pos=[6, 6, -18], comps=[comp("Camera", depth=1),
+                                                               comp("flyOver", to=[0, 34, end_z * 0.35],
+                                                                    lookAt_=f"{base}/End Point", duration=4)]),
+                         caption(f"Deliver the fuel {end_z} m down the road")])
+
+
+def caption(text):
+    # A line of text over an opening's shots, on a canvas of its own (the level's canvas is hidden).
+    return obj("Titles", comps=[comp("Canvas")], children=[label("Caption", text, (0.5, 0.2), (0, 0), (1200, 70), 44)])
 
 
 def road():
@@ -196,17 +216,21 @@ def canvas():
     top = (0.5, 1.0)
     return obj("Canvas", comps=[comp("Canvas")], children=[
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
-        label("Timer", "", top, (0, -50), (240, 60), 44,
-              extra=[comp("TimeController", timeTM="Canvas/Timer",
-                          timeToCompleteLevel=[120.0 + 5 * k for k in range(LEVELS)])]),
         label("Coins", "", (1.0, 1.0), (-160, -50), (260, 60), extra=[comp("coinsHandler", coinText="Canvas/Coins")]),
         obj("Parking", active=False, comps=[rect((0.5, 0.85), (0, 0), (400, 24)),
                                             comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})]),
         label("Thumbs up", "Parked!", (0.5, 0.75), (0, 0), active=False),
         label("Heart", "Thank you!", (0.5, 0.7), (0, 0), active=False),
         obj("Confetti", active=False),
+        # The countdown belongs to the gameplay overlay: while an opening hides the overlay the
+        # timer is inactive and holds.
         obj("Gameplay canvas", children=[
-            button("Pause", "Pause", [call("Canvas/Pause panel", "PanelSwitch", "apply")], (1.0, 1.0), (-160, -130), (200, 70)),
+            label("Timer", "", top, (0, -50), (240, 60), 44,
+                  extra=[comp("TimeController", timeTM="Canvas/Gameplay canvas/Timer",
+                              timeToCompleteLevel=[120.0 + 5 * k for k in range(LEVELS)])]),
+            button("Pause", "Pause", [call("Canvas/Gameplay canvas/Pause", "pauseHandler", "pause_game")],
+                   (1.0, 1.0), (-160, -130), (200, 70),
+                   extra=[comp("pauseHandler", pause_panel="Canvas/Pause panel", hideOnPause=["Canvas/Driving controls"])]),
             button("Switch Camera", "Camera", [call("Canvas/Gameplay canvas/Switch Camera", "SwithCamras", "switch_Camera")],
                    (1.0, 0.0), (-160, 220), (200, 70), extra=[comp("SwithCamras")]),
         ]),
@@ -232,11 +256,12 @@ def canvas():
             button("Home", "Home", [call("Game", "GameManager", "home_")], (0.5, 0.5), (200, -80)),
         ]),
         obj("Pause panel", active=False, comps=[rect((0.5, 0.5), (0, 0), (900, 500)),
-                                                comp("Image", color={"r": 0.1, "g": 0.1, "b": 0.2, "a": 0.9}),
-                                                comp("PanelSwitch", show=["Canvas/Pause panel"], hide=["Camera rig", "Canvas/Driving controls"])],
+                                                comp("Image", color={"r": 0.1, "g": 0.1, "b": 0.2, "a": 0.9})],
             children=[
                 label("Title", "Paused", (0.5, 0.5), (0, 160), (700, 80), 54),
-                button("Resume", "Resume", [call("Game", "GameManager", "resume_")], (0.5, 0.5), (-200, -80)),
+                button("Resume", "Resume", [call("Game", "GameManager", "resume_"),
+                                            call("Canvas/Gameplay canvas/Pause", "pauseHandler", "resume_game")],
+                       (0.5, 0.5), (-200, -80)),
                 button("Home", "Home", [call("Game", "GameManager", "home_")], (0.5, 0.5), (200, -80)),
             ]),
         loading("Restart loading", LEVEL_INDEX),
@@ -248,12 +273,12 @@ def canvas():
 def opening():
     # The tankers' first level opens with four camera shots of the depot, then hands over.
     shots = [obj(f"Shot {i + 1}", active=(i == 0), pos=[12 - 8 * i, 6 + i, -20 + 10 * i], rot=[15, -30 + 20 * i, 0],
-                 comps=[comp("Camera")]) for i in range(4)]
+                 comps=[comp("Camera", depth=1)]) for i in range(4)]
     return obj("Opening cut-scene", active=False,
                comps=[comp("firstCutSceneManager", firstStepObjects=["Opening cut-scene/Shot 1"],
                            secondStepObjects=["Opening cut-scene/Shot 2"], thirdStepObjects=["Opening cut-scene/Shot 3"],
                            forthStepObjects=["Opening cut-scene/Shot 4"])],
-               children=shots + [label("Caption", "The depot", (0.5, 0.2), (0, 0))])
+               children=shots + [caption("The depot")])
 
 
 # Cargo mode (mode 2) and free mode (mode 4) have routes of their own, five each, on the same road.
@@ -333,7 +358,7 @@ def main():
               My_Taxi_Oil=[f"Vehicles/{t}" for t in TRUCKS], truck_Single="Vehicles/Depot truck",
               position_Taxi=[f"Starts/S{k + 1}" for k in range(LEVELS)],
               position_Taxi_Oil=[f"Starts/OS{k + 1}" for k in range(LEVELS)],
-              levelText="Canvas/Level text", timer="Canvas/Timer", gameplayCanvas="Canvas/Gameplay canvas",
+              levelText="Canvas/Level text", timer="Canvas/Gameplay canvas/Timer", gameplayCanvas="Canvas/Gameplay canvas",
               rccCanvas="Canvas/Driving controls", firstLevelCut="Opening cut-scene")
     depot = vehicle("Depot truck", True)
     depot["components"] = [c if c["type"] != "collision_manager" else
@@ -341,7 +366,7 @@ def main():
                                 pickedObjects=[f"Vehicles/Depot truck/Riders/R{i + 1}" for i in range(LEVELS)])
                            for c in depot["components"]]
     depot["components"] = [c if c["type"] != "Camera_Manager" else
-                           comp("Camera_Manager", player_Cameras=[None, "Vehicles/Depot truck/Inside Camera"])
+                           comp("Camera_Manager", player_Cameras=["Camera rig", "Vehicles/Depot truck/Inside Camera"])
                            for c in depot["components"]]
     scene = {
         "description": "the level scene: fifteen passenger routes and fifteen tanker routes; written by scenes/tools/make_level_scene.py",
@@ -358,8 +383,8 @@ def main():
             obj("OilLevels", children=[tanker_level(k) for k in range(LEVELS)]),
             obj("Starts", children=starts + oil_starts),
             obj("Vehicles", children=[vehicle(b, False) for b in BUSES] + [vehicle(t, True) for t in TRUCKS] + [depot]),
-            obj("Main Camera", tag="MainCamera", pos=[0, 6, -12], comps=[comp("Camera", enabled=False)]),
-            obj("Camera rig", pos=[0, 5, -12], comps=[comp("FollowCamera", target="Vehicles/bus1", distance=15, height=6,
+            # The driving camera is the scene's main camera: slot 0 of every vehicle's camera cycle.
+            obj("Camera rig", tag="MainCamera", pos=[0, 5, -12], comps=[comp("FollowCamera", target="Vehicles/bus1", distance=15, height=6,
                                                                                 lookHeight=1.5),
                                                       comp("rotate_", enabled=False, factor_=30), comp("Camera")]),
             opening(),

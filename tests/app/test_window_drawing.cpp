@@ -9,6 +9,7 @@
 #include "backend/font.h"
 #include "backend/primitive_meshes.h"
 #include "backend/scene_matrices.h"
+#include "backend/scene_renderer.h"
 #include "backend/ui_geometry.h"
 #include "engine/render/camera.h"
 #include "window_fixture.h"
@@ -85,6 +86,27 @@ TEST_F(DemoScene, ModelMatricesCarryTheParentsScaleAndRotation) {
     EXPECT_NEAR(w.y, expected.y, 1e-4f);
     EXPECT_NEAR(w.z, expected.z, 1e-4f);
   }
+}
+
+TEST(ViewCamera, IsTheEnabledCameraOfTheHighestDepthTheMainCameraAmongEquals) {
+  eng::World w;
+  auto camera = [&](const char* name, float depth, const char* tag = nullptr) {
+    auto& o = w.createObject(name);
+    if (tag) o.setTag(tag);
+    auto& c = o.addComponent<eng::Camera>();
+    c.depth = depth;
+    return &c;
+  };
+  eng::Camera* inside = camera("Inside", 0);
+  eng::Camera* rig = camera("Rig", 0, "MainCamera");
+  eng::Camera* shot = camera("Shot", 1);
+  EXPECT_EQ(backend::SceneRenderer::viewCamera(w), shot);  // an opening's shot covers the rest
+  shot->gameObject().setActive(false);
+  EXPECT_EQ(backend::SceneRenderer::viewCamera(w), rig);  // the main camera before the first
+  rig->setEnabled(false);
+  EXPECT_EQ(backend::SceneRenderer::viewCamera(w), inside);  // the inside view once switched to
+  inside->setEnabled(false);
+  EXPECT_EQ(backend::SceneRenderer::viewCamera(w), nullptr);
 }
 
 TEST(ImageFill, CoversTheShareOfTheRectangleItsAmountSays) {

@@ -290,6 +290,22 @@ PLAYTEST_COMMANDS(r) {
                              eng::formatFloat(static_cast<float>(tol)),
                          eng::formatVec3(got));
         });
+  r.add("expect near", "PATH OTHER DISTANCE",
+        "the object is at most DISTANCE metres from the other (a camera that follows a vehicle)",
+        [](Session& s, const Args& a) {
+          a.count(3, 3);
+          double most = a.number(2);
+          if (most < 0) a.bad("the distance must not be negative");
+          eng::Vec3 from = s.object(a.text(0)).position();
+          eng::Vec3 to = s.object(a.text(1)).position();
+          float got = eng::distance(from, to);
+          if (got > most)
+            failExpected(quote(a.text(0)) + " within " +
+                             eng::formatFloat(static_cast<float>(most)) + " m of " +
+                             quote(a.text(1)),
+                         eng::formatFloat(got) + " m (" + eng::formatVec3(from) + " and " +
+                             eng::formatVec3(to) + ")");
+        });
   // Read through the registry, so the runner needs no physics header: any registered type named
   // "RigidBody" with a boolean field "isKinematic" answers it.
   r.add("expect kinematic", "PATH true|false", "the object's rigid body is (not) kinematic",

@@ -1,5 +1,5 @@
-// Presentation helpers: the minimap camera, the spinner, the fade, the rotator, the snow and
-// forest switch.
+// Presentation helpers: the minimap camera, the spinner, the fade, the rotator, an opening's
+// fly-over shot, the snow and forest switch.
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
@@ -7,6 +7,7 @@
 #include "game/cameras/Fade.h"
 #include "game/cameras/Spinner.h"
 #include "game/cameras/csRotate.h"
+#include "game/cameras/flyOver.h"
 #include "game/cameras/miniMap.h"
 #include "game/cameras/um_EnvirementManager.h"
 #include "game/support/frames.h"
@@ -132,6 +133,29 @@ TEST(csRotate, TurnsByFixedDegreesPerFrameWhateverTheFrameLength) {
   w.tick(0.001);
   w.tick(1.0 / 60);
   EXPECT_NEAR(o.eulerAngles().y, 6, 1e-3);
+}
+
+TEST(flyOver, GlidesToItsEndInItsDurationFacingTheTargetAndStartsAgainWhenShownAgain) {
+  eng::World w;
+  auto& goal = w.createObject("End Point");
+  goal.setPosition({0, 0, 100});
+  auto& shot = w.createObject("Shot");
+  shot.setActive(false);
+  shot.setPosition({0, 10, 0});
+  auto& fly = shot.addComponent<flyOver>();
+  fly.to = {0, 30, 40};
+  fly.lookAt_ = &goal;
+  fly.duration = 4;
+  shot.setActive(true);
+  run(w, 2);  // halfway in time is halfway along (the easing is symmetric)
+  EXPECT_TRUE(eng::approxEqual(shot.position(), {0, 20, 20}, 0.05f));
+  const eng::Vec3 toGoal = (goal.position() - shot.position()).normalized();
+  EXPECT_TRUE(eng::approxEqual(shot.forward(), toGoal, 1e-3f));
+  run(w, 3);
+  EXPECT_TRUE(eng::approxEqual(shot.position(), fly.to, 1e-3f));  // there, and it stays
+  shot.setActive(false);
+  shot.setActive(true);
+  EXPECT_TRUE(eng::approxEqual(shot.position(), {0, 10, 0}, 1e-3f));
 }
 
 namespace {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "game/menu/MainMenu_Manager.h"
 #include "game/menu/vehicles_selection.h"
 #include "game/state/Data_Handler.h"
 #include "game/state/PrefKeys.h"
 #include "level_fixture.h"
+#include "packages/vehicle/follow_camera.h"
 
 using test::LevelFixture;
 
@@ -64,6 +66,17 @@ TEST(GameManager, TankerLevelOneWaitsForTheOpeningThenGotoTruckHandsOver) {
   EXPECT_TRUE(f.gm->rccCanvas->activeSelf());
 }
 
+TEST(GameManager, TheLevelOneOpeningHidesTheOverlayInEveryTruckMode) {
+  LevelFixture f;
+  f.start(2, 1);
+  EXPECT_TRUE(f.gm->firstLevelCut->activeSelf());
+  EXPECT_FALSE(f.gm->gameplayCanvas->activeSelf());
+  EXPECT_FALSE(f.gm->rccCanvas->activeSelf());
+  f.gm->gotoTruck();
+  EXPECT_TRUE(f.gm->gameplayCanvas->activeSelf());
+  EXPECT_TRUE(f.gm->rccCanvas->activeSelf());
+}
+
 TEST(GameManager, LaterTruckLevelPlacesTheChosenTruckAndGotoTrailerClearsContent) {
   LevelFixture f;
   f.start(2, 3, 0, 1);
@@ -74,6 +87,32 @@ TEST(GameManager, LaterTruckLevelPlacesTheChosenTruckAndGotoTrailerClearsContent
   f.gm->gotoTrailer();
   EXPECT_EQ(activeStates(f.gm->levelsOil), (std::vector<bool>{false, false, false}));
   EXPECT_TRUE(f.gm->My_Taxi_Oil[1]->activeSelf());
+}
+
+TEST(GameManager, EveryHandOverPointsTheDrivingCameraAtTheVehicleNowDriven) {
+  struct Case {
+    int mode, level, bus, truck;
+    void (GameManager::*handOver)();  // nullptr: the level start hands over by itself
+    const char* driven;
+  } cases[] = {
+      {0, 1, 2, 0, nullptr, "bus2"},
+      {1, 2, 0, 1, nullptr, "truck1"},
+      {1, 1, 0, 0, &GameManager::gotoTruck, "truck_Single"},
+      {2, 3, 0, 1, &GameManager::gotoTrailer, "truck1"},
+  };
+  for (const auto& c : cases) {
+    LevelFixture f;
+    auto& follow = f.gm->rcc_cam->addComponent<vehicle::FollowCamera>();
+    follow.distance = 10;
+    f.start(c.mode, c.level, c.bus, c.truck);
+    if (c.handOver) (f.gm->*c.handOver)();
+    SCOPED_TRACE(c.driven);
+    ASSERT_NE(follow.target.get(), nullptr);
+    EXPECT_EQ(follow.target->name(), c.driven);
+    // Snapped behind the vehicle at once, not drifting over from wherever it stood.
+    const eng::Vec3 d = f.gm->rcc_cam->position() - follow.target->position();
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), 10.0f, 0.01f);
+  }
 }
 
 TEST(GameManager, CompletionRaisesProgressOnlyBelowTheCapAndAboveTheStoredValue) {
