@@ -21,6 +21,7 @@ VehiclePreset cityBus() {
   p.drivetrain.gearRatios = {3.2f, 2.1f, 1.5f, 1.1f, 0.82f};
   p.drivetrain.finalDrive = 4.3f;
   p.drivetrain.shiftUpRpm = 2100;
+  p.drivetrain.engineBrakeNm = 550;
   p.targets.zeroToFifty = {10, 14};
   p.targets.topSpeed = {80, 90};
   p.targets.turningCircle = {20, 24};
@@ -34,14 +35,14 @@ VehiclePreset coach() {
   p.bodySize = {2.55f, 3.3f, 12.5f};
   p.bodyLift = 1.9f;
   p.axles = {3.5f, -2.3f, -3.5f};
-  p.drivetrain.torqueNm = {700, 950, 1000, 900, 720};
+  p.drivetrain.torqueNm = {760, 1040, 1100, 980, 780};
   p.drivetrain.gearRatios = {3.2f, 1.9f, 1.35f, 1.0f, 0.78f, 0.64f};
   p.drivetrain.finalDrive = 3.7f;
   p.maxSpeedKmh = 100;
   p.airDrag = 3.0f;
   p.maxBrakeForce = 50000;
   p.drivetrain.engineBrakeNm = 1300;
-  p.maxSteerAngle = 48;
+  p.maxSteerAngle = 50;
   p.targets.zeroToFifty = {9, 14};
   p.targets.topSpeed = {90, 100};
   p.targets.turningCircle = {20, 25};
@@ -119,7 +120,7 @@ VehiclePreset depotTruck() {
   p.drivetrain.shiftUpRpm = 2100;
   p.drivetrain.gearRatios = {3.3f, 2.0f, 1.4f, 1.0f, 0.78f};
   p.drivetrain.finalDrive = 4.1f;
-  p.drivetrain.engineBrakeNm = 250;
+  p.drivetrain.engineBrakeNm = 380;
   p.maxBrakeForce = 26000;
   p.maxSpeedKmh = 90;
   p.airDrag = 3.0f;
