@@ -88,10 +88,14 @@ bool AudioOutput::open() {
 void AudioOutput::update() {
   if (!device_) return;
   std::vector<SoundCue> cues = soundCues(world_);
+  VehicleSounds::Frame vehicles = vehicles_.update(world_);
+  cues.insert(cues.end(), vehicles.cues.begin(), vehicles.cues.end());
   auto* listener = world_.service<eng::AudioListener>();
   const bool paused = listener && listener->paused();
   SDL_LockAudioDevice(device_);
   synth_.setCues(cues);
+  if (!paused)
+    for (const OneShot& s : vehicles.oneShots) synth_.trigger(s.kind, s.gain);
   synth_.setPaused(paused);
   SDL_UnlockAudioDevice(device_);
 }

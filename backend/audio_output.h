@@ -1,5 +1,6 @@
 // The windowed player's sound output: an SDL audio device whose callback mixes what the world's
-// audio sources say is playing, voiced by the synthesiser (backend/synth.h).
+// audio sources say is playing and what its vehicles sound like (backend/vehicle_sound.h),
+// voiced by the synthesiser (backend/synth.h).
 //
 //   backend::AudioOutput audio(world);
 //   audio.open();      // false, after one console line, when there is no audio device
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "backend/synth.h"
+#include "backend/vehicle_sound.h"
 
 namespace eng {
 class World;
@@ -44,6 +46,7 @@ class AudioOutput {
 
   eng::World& world_;
   Synth synth_;
+  VehicleSounds vehicles_;
   uint32_t device_ = 0;  // SDL_AudioDeviceID
   int channels_ = 2;
   bool subsystem_ = false;

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/bullet_access.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "packages/vehicle/presets.h"
 #include "packages/vehicle/vehicle_settings.h"
@@ -23,6 +24,8 @@ constexpr float kMsToKmh = 3.6f;
 constexpr float kHoldSpeed = 0.15f;  // m/s
 // Slower than this counts as standing, for choosing forward or reverse.
 constexpr float kStandstill = 0.5f;  // m/s
+// A touch slower than this along the contact normal is no knock.
+constexpr float kImpactSpeed = 1.0f;  // m/s
 // Indicator lamps: on for half of each period.
 constexpr double kIndicatorPeriod = 1.0 / 1.5;  // s
 
@@ -203,6 +206,13 @@ void CarController::onUpdate() {
   toggle("e", Indicator::Right);
   toggle("x", Indicator::Hazard);
   horn = input->keyHeld("b");
+}
+
+void CarController::onCollisionEnter(const eng::Collision& collision) {
+  const float speed = std::fabs(eng::dot(collision.relativeVelocity, collision.normal));
+  if (speed < kImpactSpeed) return;
+  ++impacts;
+  lastImpactSpeed = speed;
 }
 
 void CarController::readInputs() {
@@ -487,6 +497,8 @@ ENG_COMPONENT_NAMED(vehicle::CarController, "CarController") {
   t.field("brakeLights", &C::brakeLights);
   t.field("reverseLights", &C::reverseLights);
   t.field("horn", &C::horn);
+  t.field("impacts", &C::impacts);
+  t.field("lastImpactSpeed", &C::lastImpactSpeed);
   t.op("setThrottle", &C::setThrottle);
   t.op("setSteering", &C::setSteering);
   t.op("setBrake", &C::setBrake);

@@ -106,6 +106,10 @@ class CarController : public eng::Component {
   bool brakeLights = false;
   bool reverseLights = false;
   bool horn = false;
+  // Knocks: every touch of another collider at 1 m/s or more along the contact normal counts,
+  // with that speed (for crash sounds).
+  int impacts = 0;
+  float lastImpactSpeed = 0;  // m/s
 
   // ---- controls ----
   void setThrottle(float v);
@@ -138,6 +142,7 @@ class CarController : public eng::Component {
   void onCreate() override;
   void onEnable() override;
   void onUpdate() override;
+  void onCollisionEnter(const eng::Collision& collision) override;
 
   // One fixed step of `seconds` (the package's pre-step hook calls it).
   void fixedStep(double seconds);

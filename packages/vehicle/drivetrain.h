@@ -38,6 +38,7 @@ struct DrivetrainSpec {
   float shiftUpRpm = 1900;
   float shiftDownRpm = 1000;
   float shiftSeconds = 0.4f;
+  int cylinders = 6;  // for the engine's note: it fires RPM / 60 * cylinders / 2 times a second
 };
 
 // Engine torque in N·m at `rpm` at full throttle, before the governor.
@@ -93,6 +94,7 @@ struct eng::StructTraits<vehicle::DrivetrainSpec> {
         .field("efficiency", &D::efficiency)
         .field("shiftUpRpm", &D::shiftUpRpm)
         .field("shiftDownRpm", &D::shiftDownRpm)
-        .field("shiftSeconds", &D::shiftSeconds);
+        .field("shiftSeconds", &D::shiftSeconds)
+        .field("cylinders", &D::cylinders);
   }
 };

@@ -134,11 +134,16 @@ VehiclePreset depotTruck() {
 }  // namespace
 
 const std::vector<FleetModel>& fleet() {
-  static const std::vector<FleetModel> models = {
-      {"city bus", cityBus()},           {"coach", coach()},
-      {"double-decker", doubleDecker()}, {"oil tanker", oilTanker()},
-      {"heavy tanker", heavyTanker()},   {"depot truck", depotTruck()},
-  };
+  static const std::vector<FleetModel> models = [] {
+    std::vector<FleetModel> m;
+    m.push_back({"city bus", cityBus()});
+    m.push_back({"coach", coach()});
+    m.push_back({"double-decker", doubleDecker()});
+    m.push_back({"oil tanker", oilTanker()});
+    m.push_back({"heavy tanker", heavyTanker()});
+    m.push_back({"depot truck", depotTruck()});
+    return m;
+  }();
   return models;
 }
 

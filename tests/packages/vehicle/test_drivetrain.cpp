@@ -59,7 +59,9 @@ TEST(Drivetrain, PassesNoTorqueWhileShifting) {
   float torque = 0;
   for (; d.shifting(); ++steps) {
     torque = d.step(s, kStep, w, 1);
-    if (d.shifting()) EXPECT_EQ(torque, 0);
+    if (d.shifting()) {
+      EXPECT_EQ(torque, 0);
+    }
   }
   EXPECT_NEAR(static_cast<float>(steps) * kStep, s.shiftSeconds, 1.5f * kStep);
   EXPECT_EQ(d.gear(), 2);
