@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigid_body.h"
 #include "packages/vehicle/car_controller.h"
 
 namespace backend {
@@ -44,23 +45,28 @@ VehicleSounds::Frame VehicleSounds::update(const eng::World& world) {
     const Seen was = seen_.count(car) ? seen_.at(car) : Seen{engine.gearChanges(), car->impacts};
     Seen& is = now[car] = Seen{engine.gearChanges(), car->impacts};
 
+    VehicleVoices& v = f.emplace_back();
+    v.vehicle = car;
+    v.position = car->gameObject().position();
+    if (const auto* body = car->gameObject().getComponent<eng::RigidBody>())
+      v.velocity = body->velocity();
     const float rpm = std::max(car->engineRpm, d.idleRpm);
     SoundCue note{keyOf(car, 1), VoiceKind::Engine,
                   master * engineLoudness(rpm, d.idleRpm, d.maxRpm, engine.load()), true,
                   firingHz(rpm, d.cylinders)};
-    f.cues.push_back(note);
-    if (car->horn) f.cues.push_back(SoundCue{keyOf(car, 2), VoiceKind::Horn, master, true});
+    v.cues.push_back(note);
+    if (car->horn) v.cues.push_back(SoundCue{keyOf(car, 2), VoiceKind::Horn, master, true});
     float slip = 0;
     for (const vehicle::WheelState& w : car->wheels())
       if (w.grounded) slip = std::max(slip, w.slip);
     if (slip > kSquealSlip)
-      f.cues.push_back(SoundCue{keyOf(car, 3), VoiceKind::Squeal,
+      v.cues.push_back(SoundCue{keyOf(car, 3), VoiceKind::Squeal,
                                 master * std::min(1.0f, slip / kFullSqueal), true});
     if (master <= 0) continue;
     if (is.gearChanges != was.gearChanges)
-      f.oneShots.push_back(OneShot{VoiceKind::Clunk, master * kClunkGain});
+      v.oneShots.push_back(OneShot{VoiceKind::Clunk, master * kClunkGain});
     if (is.impacts != was.impacts)
-      f.oneShots.push_back(
+      v.oneShots.push_back(
           OneShot{VoiceKind::Crash, master * std::min(1.0f, car->lastImpactSpeed / kFullCrash)});
   }
   seen_ = std::move(now);

@@ -5,14 +5,15 @@
 // was hard. All of it at the listener's volume (the game's sound setting): at 0 nothing sounds.
 //
 //   backend::VehicleSounds sounds;
-//   auto frame = sounds.update(world);   // once a frame, on the main thread
-//   synth.setCues(otherCues + frame.cues); for (auto& s : frame.oneShots) synth.trigger(...);
+//   for (const VehicleVoices& v : sounds.update(world))   // once a frame, on the main thread
+//     ... v.cues to a synthesiser's setCues, v.oneShots to its trigger, heard at v.position
 #pragma once
 
 #include <unordered_map>
 #include <vector>
 
 #include "backend/synth.h"
+#include "engine/core/math.h"
 
 namespace eng {
 class World;
@@ -31,12 +32,17 @@ struct OneShot {
   float gain;
 };
 
+// What one vehicle sounds like this frame, and where it is (for positional output).
+struct VehicleVoices {
+  const void* vehicle = nullptr;  // the controller: the same while the vehicle lives
+  eng::Vec3 position, velocity;   // world space, m and m/s
+  std::vector<SoundCue> cues;     // sounds that go on (engine, horn, squeal)
+  std::vector<OneShot> oneShots;  // sounds that start now and play out (gear changes, crashes)
+};
+
 class VehicleSounds {
  public:
-  struct Frame {
-    std::vector<SoundCue> cues;     // sounds that go on (engine, horn, squeal)
-    std::vector<OneShot> oneShots;  // sounds that start now and play out (gear changes, crashes)
-  };
+  using Frame = std::vector<VehicleVoices>;  // one per active vehicle
   Frame update(const eng::World& world);
 
  private:

@@ -111,14 +111,20 @@ struct Yard {
   void run(double s) {
     for (int i = 0; i < std::lround(s * 60); ++i) w.tick(1.0 / 60);
   }
+  // The frame's one vehicle.
+  const backend::VehicleVoices& bus(const backend::VehicleSounds::Frame& f) {
+    EXPECT_EQ(f.size(), 1u);
+    EXPECT_EQ(f.at(0).vehicle, car);
+    return f.at(0);
+  }
   const SoundCue* cue(const backend::VehicleSounds::Frame& f, VoiceKind kind) {
-    for (const SoundCue& c : f.cues)
+    for (const SoundCue& c : bus(f).cues)
       if (c.kind == kind) return &c;
     return nullptr;
   }
   int shots(const backend::VehicleSounds::Frame& f, VoiceKind kind) {
     int n = 0;
-    for (const auto& s : f.oneShots) n += s.kind == kind;
+    for (const auto& s : bus(f).oneShots) n += s.kind == kind;
     return n;
   }
 };
@@ -133,11 +139,12 @@ TEST(VehicleSound, ADrivenVehicleGivesItsEngineHornSquealGearsAndKnocks) {
   const auto& d = y.car->drivetrain;
   EXPECT_FLOAT_EQ(engine->pitch, backend::firingHz(d.idleRpm, d.cylinders));
   EXPECT_FLOAT_EQ(engine->gain, backend::engineLoudness(d.idleRpm, d.idleRpm, d.maxRpm, 0));
-  EXPECT_TRUE(f.oneShots.empty());
+  EXPECT_TRUE(y.bus(f).oneShots.empty());
   EXPECT_EQ(y.cue(f, VoiceKind::Horn), nullptr);
 
   // Pulling away: a higher, louder note and a clunk at the first upshift.
   y.car->setThrottle(1);
+  EXPECT_NEAR(y.bus(f).position.y, y.car->gameObject().position().y, 1e-4f);
   int clunks = 0;
   for (int i = 0; i < 60 * 8; ++i) {
     y.w.tick(1.0 / 60);
@@ -146,6 +153,7 @@ TEST(VehicleSound, ADrivenVehicleGivesItsEngineHornSquealGearsAndKnocks) {
   }
   EXPECT_EQ(clunks, y.car->engine().gearChanges());
   EXPECT_GE(clunks, 1);
+  EXPECT_NEAR(y.bus(f).velocity.z, y.car->currentSpeedKmh / 3.6f, 0.5f);  // for Doppler
   engine = y.cue(f, VoiceKind::Engine);
   EXPECT_GT(engine->pitch, backend::firingHz(d.idleRpm, d.cylinders) * 1.5f);
   EXPECT_GT(engine->gain, 0.6f);
@@ -165,7 +173,7 @@ TEST(VehicleSound, ADrivenVehicleGivesItsEngineHornSquealGearsAndKnocks) {
   y.car->lastImpactSpeed = 4;
   f = y.sounds.update(y.w);
   ASSERT_EQ(y.shots(f, VoiceKind::Crash), 1);
-  for (const auto& s : f.oneShots)
+  for (const auto& s : y.bus(f).oneShots)
     if (s.kind == VoiceKind::Crash) {
       EXPECT_FLOAT_EQ(s.gain, 0.5f);
     }
@@ -179,12 +187,12 @@ TEST(VehicleSound, TheSoundSettingSilencesEveryVehicleSound) {
   y.car->impacts += 1;
   y.car->lastImpactSpeed = 10;
   const auto f = y.sounds.update(y.w);
-  ASSERT_FALSE(f.cues.empty());
-  for (const SoundCue& c : f.cues) EXPECT_EQ(c.gain, 0) << static_cast<int>(c.kind);
-  EXPECT_TRUE(f.oneShots.empty());
+  ASSERT_FALSE(y.bus(f).cues.empty());
+  for (const SoundCue& c : y.bus(f).cues) EXPECT_EQ(c.gain, 0) << static_cast<int>(c.kind);
+  EXPECT_TRUE(y.bus(f).oneShots.empty());
   // A vehicle switched off is not heard at all.
   y.car->gameObject().setActive(false);
-  EXPECT_TRUE(y.sounds.update(y.w).cues.empty());
+  EXPECT_TRUE(y.sounds.update(y.w).empty());
 }
 
 TEST(VehicleSound, AKnockIsCountedFromTheCollision) {
