@@ -44,7 +44,9 @@ VoiceKind voiceFor(std::string_view clip, bool loops) {
   return loops ? VoiceKind::Hum : VoiceKind::Beep;
 }
 
-Synth::Synth(int sampleRate) : rate_(std::max(sampleRate, 1)) {
+Synth::Synth(int sampleRate)
+    : rate_(std::max(sampleRate, 1)),
+      glide_(static_cast<float>(1.0 - std::exp(-1.0 / (kPitchGlideSeconds * rate_)))) {
   voices_.reserve(64);
 }
 
@@ -112,14 +114,23 @@ float Synth::sample(Voice& v) const {
       return 0.35f * env * (0.6f * tone(1800, t) + 0.4f * noise(v.noise));
     }
     case VoiceKind::Engine: {
-      // The phase runs at the gliding pitch, so the note bends without clicks.
-      const double glide = 1.0 - std::exp(-1.0 / (kPitchGlideSeconds * rate_));
-      v.pitch += static_cast<float>((v.targetPitch - v.pitch) * glide);
+      // The phase runs at the gliding pitch, so the note bends without clicks. It counts two
+      // firings (the period of the half-rate rumble); the harmonics come from one sine and
+      // cosine by the recurrence sin(kp) = 2 cos(p) sin((k-1)p) - sin((k-2)p).
+      v.pitch += (v.targetPitch - v.pitch) * glide_;
       v.phase += v.pitch / rate_;
-      const double p = kTwoPi * v.phase;
-      float raw = 0.4f * static_cast<float>(std::sin(0.5 * p));  // every other firing is heavier
-      for (int k = 1; k <= 5; ++k)
-        raw += static_cast<float>(std::sin(k * p)) / static_cast<float>(k);
+      if (v.phase >= 2) v.phase -= 2;
+      const float half = static_cast<float>(0.5 * kTwoPi * v.phase);
+      const float sh = std::sin(half), ch = std::cos(half);
+      const float s1 = 2 * sh * ch, c1 = 1 - 2 * sh * sh;
+      float before = 0, sk = s1;
+      float raw = 0.4f * sh + s1;  // every other firing is heavier
+      for (int k = 2; k <= 5; ++k) {
+        const float next = 2 * c1 * sk - before;
+        before = sk;
+        sk = next;
+        raw += sk / static_cast<float>(k);
+      }
       v.filter += 0.3f * (raw + 0.15f * noise(v.noise) - v.filter);
       const float env = static_cast<float>(std::min(1.0, t / 0.05));
       return 0.2f * env * v.filter;

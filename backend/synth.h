@@ -66,6 +66,7 @@ class Synth {
   double length(const Voice& v) const;
 
   int rate_;
+  float glide_;  // the share of the way an engine's pitch moves to its target per sample
   bool paused_ = false;
   uint64_t nextDetached_ = 0;
   std::vector<Voice> voices_;
