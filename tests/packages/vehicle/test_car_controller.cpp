@@ -239,9 +239,12 @@ TEST(CarController, WheelsSpinWithTheirSpeedAndSteerInnerWheelFurther) {
   car.setThrottle(0.5f);
   d.runUntil([&] { return car.currentSpeedKmh >= 10; }, 30);
   const float v = car.currentSpeedKmh / 3.6f;
+  const eng::GameObject& o = car.gameObject();
   for (const auto& w : car.wheels()) {
     EXPECT_TRUE(w.grounded);
     EXPECT_NEAR(w.radPerSec, v / car.wheelRadius, 0.3f);
+    // The hub rides on the suspension, one wheel radius above the ground.
+    EXPECT_NEAR((o.position() + o.rotation() * w.hub).y, car.wheelRadius, 0.03f);
   }
   // One physics step of spin is the turning speed times the step, in degrees.
   const float before = car.wheels()[2].spinDegrees;
