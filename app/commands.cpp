@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/autopilot.h"
+#include "app/handling_command.h"
 #include "app/level_start.h"
 #include "app/play_command.h"
 #include "app/playtest/runner.h"
@@ -196,6 +197,12 @@ int main(int argc, char** argv) {
   treeCmd->add_option("SCENE", treeScene, "Build-list name, build index or file")->required();
   treeCmd->add_option("--scenes", sceneRoot, "Scene folder (holds build_list.json)");
 
+  std::string handlingVehicle;
+  auto* handlingCmd = cli.add_subcommand(
+      "handling", "Drive each fleet vehicle on a flat test ground and print its handling figures");
+  handlingCmd->add_option("VEHICLE", handlingVehicle,
+                          "One vehicle of the fleet, e.g. \"city bus\"");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -212,6 +219,7 @@ int main(int argc, char** argv) {
   if (*validateCmd) return validateScenes(sceneRoot, std::cout);
   if (*treeCmd) return printSceneTree(sceneRoot, treeScene, std::cout);
   if (*playCmd) return runWindowed(common, play, std::cerr);
+  if (*handlingCmd) return runHandling(handlingVehicle, std::cout, std::cerr);
   return 1;
 }
 

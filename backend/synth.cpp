@@ -10,7 +10,9 @@ namespace backend {
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kGainRampSeconds = 0.01;  // gain changes and fade-outs take this long
+constexpr double kGainRampSeconds = 0.01;    // gain changes and fade-outs take this long
+constexpr double kPitchGlideSeconds = 0.05;  // an engine's note follows its RPM this quickly
+constexpr float kIdleNote = 35;              // Hz, an engine cue without a pitch
 
 bool hasWord(const std::string& name, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(),
@@ -42,7 +44,9 @@ VoiceKind voiceFor(std::string_view clip, bool loops) {
   return loops ? VoiceKind::Hum : VoiceKind::Beep;
 }
 
-Synth::Synth(int sampleRate) : rate_(std::max(sampleRate, 1)) {
+Synth::Synth(int sampleRate)
+    : rate_(std::max(sampleRate, 1)),
+      glide_(static_cast<float>(1.0 - std::exp(-1.0 / (kPitchGlideSeconds * rate_)))) {
   voices_.reserve(64);
 }
 
@@ -58,15 +62,22 @@ double Synth::length(const Voice& v) const {
       return 0.18;
     case VoiceKind::Click:
       return 0.04;
+    case VoiceKind::Engine:
+    case VoiceKind::Horn:
+    case VoiceKind::Squeal:
+      return 1.0;
+    case VoiceKind::Clunk:
+      return 0.12;
   }
   return 0;
 }
 
 float Synth::sample(Voice& v) const {
-  // A looping voice other than the hum starts over at its end.
+  // A looping voice starts over at its end, except those that sound on for as long as asked.
   uint64_t pos = v.pos;
-  if (v.loops && v.kind != VoiceKind::Hum)
-    pos %= std::max<uint64_t>(1, static_cast<uint64_t>(length(v) * rate_));
+  const bool sustained = v.kind == VoiceKind::Hum || v.kind == VoiceKind::Engine ||
+                         v.kind == VoiceKind::Horn || v.kind == VoiceKind::Squeal;
+  if (v.loops && !sustained) pos %= std::max<uint64_t>(1, static_cast<uint64_t>(length(v) * rate_));
   const double t = static_cast<double>(pos) / rate_;
   switch (v.kind) {
     case VoiceKind::Crash: {
@@ -102,6 +113,45 @@ float Synth::sample(Voice& v) const {
       const float env = static_cast<float>(std::exp(-t / 0.008));
       return 0.35f * env * (0.6f * tone(1800, t) + 0.4f * noise(v.noise));
     }
+    case VoiceKind::Engine: {
+      // The phase runs at the gliding pitch, so the note bends without clicks. It counts two
+      // firings (the period of the half-rate rumble); the harmonics come from one sine and
+      // cosine by the recurrence sin(kp) = 2 cos(p) sin((k-1)p) - sin((k-2)p).
+      v.pitch += (v.targetPitch - v.pitch) * glide_;
+      v.phase += v.pitch / rate_;
+      if (v.phase >= 2) v.phase -= 2;
+      const float half = static_cast<float>(0.5 * kTwoPi * v.phase);
+      const float sh = std::sin(half), ch = std::cos(half);
+      const float s1 = 2 * sh * ch, c1 = 1 - 2 * sh * sh;
+      float before = 0, sk = s1;
+      float raw = 0.4f * sh + s1;  // every other firing is heavier
+      for (int k = 2; k <= 5; ++k) {
+        const float next = 2 * c1 * sk - before;
+        before = sk;
+        sk = next;
+        raw += sk / static_cast<float>(k);
+      }
+      v.filter += 0.3f * (raw + 0.15f * noise(v.noise) - v.filter);
+      const float env = static_cast<float>(std::min(1.0, t / 0.05));
+      return 0.2f * env * v.filter;
+    }
+    case VoiceKind::Horn: {
+      const float env = static_cast<float>(std::min(1.0, t / 0.01));
+      const float a = tone(370, t), b = tone(440, t);
+      return 0.16f * env * (a + b + 0.3f * a * a * a + 0.3f * b * b * b);
+    }
+    case VoiceKind::Squeal: {
+      const double hz = 1400 + 80 * std::sin(kTwoPi * 6 * t);
+      v.phase += hz / rate_;
+      const float env = static_cast<float>(std::min(1.0, t / 0.03));
+      return 0.15f * env * static_cast<float>(std::sin(kTwoPi * v.phase)) *
+             (0.8f + 0.2f * noise(v.noise));
+    }
+    case VoiceKind::Clunk: {
+      v.filter += 0.2f * (noise(v.noise) - v.filter);
+      const float env = static_cast<float>(std::exp(-t / 0.025));
+      return 0.3f * env * (0.6f * tone(90, t) + 0.6f * v.filter);
+    }
   }
   return 0;
 }
@@ -116,6 +166,7 @@ void Synth::setCues(const std::vector<SoundCue>& cues) {
         v.target = 0;
       } else {
         v.target = std::clamp(it->gain, 0.0f, 1.0f);
+        v.targetPitch = it->pitch > 0 ? it->pitch : kIdleNote;
       }
     }
   for (const SoundCue& c : cues) {
@@ -127,6 +178,7 @@ void Synth::setCues(const std::vector<SoundCue>& cues) {
     // The noise seed comes from the key: the same sound always sounds the same.
     const auto seed = static_cast<uint32_t>(c.key ^ (c.key >> 32)) | 1u;
     voices_.push_back(Voice{c.key, c.kind, c.loops, false, false, g, g, 0, seed, 0});
+    voices_.back().pitch = voices_.back().targetPitch = c.pitch > 0 ? c.pitch : kIdleNote;
   }
 }
 

@@ -2,7 +2,7 @@
 // small synthesiser chosen from the clip's name: a noise burst that dies away for crashes and
 // hits, a soft two-tone chime for UI sounds, a low hum for engines, music and loops, a beep for
 // anything else, and a short tick for a pressed button. Everything is deterministic: the same
-// cues render the same samples.
+// cues render the same samples. Vehicles add their own voices (backend/vehicle_sound.h).
 //
 // The audio thread calls render(); the main thread changes the cues (setCues, trigger,
 // setPaused) only while it holds the audio device's lock.
@@ -14,7 +14,9 @@
 
 namespace backend {
 
-enum class VoiceKind { Crash, Chime, Hum, Beep, Click };
+// Engine: a diesel's firing note at the cue's pitch, with its harmonics and a half-rate rumble;
+// Horn: two tones a minor third apart; Squeal: a wavering tyre whine; Clunk: a gear change.
+enum class VoiceKind { Crash, Chime, Hum, Beep, Click, Engine, Horn, Squeal, Clunk };
 
 // The voice for a clip: by words in its name, else a hum for a looping clip, else a beep.
 VoiceKind voiceFor(std::string_view clip, bool loops);
@@ -25,6 +27,7 @@ struct SoundCue {
   VoiceKind kind;
   float gain;  // the source's volume times the listener's (0: runs on, silently)
   bool loops;
+  float pitch = 0;  // Engine: the firing frequency in Hz (0: an idling note); others ignore it
 };
 
 class Synth {
@@ -56,11 +59,14 @@ class Synth {
     uint64_t pos = 0;
     uint32_t noise;
     float filter = 0;
+    float pitch = 0, targetPitch = 0;  // Hz; the pitch glides to its target
+    double phase = 0;                  // cycles of the pitch so far
   };
   float sample(Voice& v) const;
   double length(const Voice& v) const;
 
   int rate_;
+  float glide_;  // the share of the way an engine's pitch moves to its target per sample
   bool paused_ = false;
   uint64_t nextDetached_ = 0;
   std::vector<Voice> voices_;

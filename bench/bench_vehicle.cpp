@@ -1,4 +1,4 @@
-// The physics step of a driving level: the player's six-wheeled bus under throttle and steering,
+// The physics step of a driving level: the player's city bus under throttle and steering,
 // 20 traffic bodies, and a level's static colliders (street blocks, kerbs) and trigger volumes
 // (stops, bays, fail zones). The frame budget at 60 frames per second is 16.6 ms; a frame runs at
 // most one or two 0.02 s steps, so a step must stay well below it.
@@ -14,6 +14,9 @@
 #include "engine/physics/rigid_body.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/presets.h"
+#if CITYHAUL_HAS_WINDOW
+#include "backend/synth.h"
+#endif
 
 namespace {
 
@@ -104,6 +107,31 @@ void BM_DrivingFrame(benchmark::State& state) {
       0.0166 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond);
+
+#if CITYHAUL_HAS_WINDOW
+// The sound of a busy street: 32 engine notes at different pitches, mixed a block at a time as
+// the windowed player streams them. Target: under 5% of one core (a 1024-frame block lasts
+// 21.3 ms at 48 kHz).
+void BM_MixThirtyTwoEngineVoices(benchmark::State& state) {
+  constexpr int kRate = 48000, kBlock = 1024;
+  backend::Synth synth(kRate);
+  std::vector<backend::SoundCue> cues;
+  for (uint64_t k = 1; k <= 32; ++k)
+    cues.push_back(backend::SoundCue{k, backend::VoiceKind::Engine, 0.03f, true,
+                                     35.0f + 2.5f * static_cast<float>(k)});
+  synth.setCues(cues);
+  std::vector<float> out(kBlock);
+  for (auto _ : state) {
+    synth.render(out.data(), kBlock, 1);
+    benchmark::DoNotOptimize(out.data());
+  }
+  // Per cent of one core: the block's render time over the block's length.
+  state.counters["core_pct"] = benchmark::Counter(
+      static_cast<double>(kBlock) / kRate / 100.0,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixThirtyTwoEngineVoices)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace
 

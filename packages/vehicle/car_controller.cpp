@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/bullet_access.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
+#include "packages/vehicle/presets.h"
 #include "packages/vehicle/vehicle_settings.h"
 
 namespace vehicle {
@@ -19,6 +22,12 @@ constexpr float kMsToKmh = 3.6f;
 // Below this speed with no throttle the vehicle is held still, so it neither creeps on a slope
 // nor jitters on its springs.
 constexpr float kHoldSpeed = 0.15f;  // m/s
+// Slower than this counts as standing, for choosing forward or reverse.
+constexpr float kStandstill = 0.5f;  // m/s
+// A touch slower than this along the contact normal is no knock.
+constexpr float kImpactSpeed = 1.0f;  // m/s
+// Indicator lamps: on for half of each period.
+constexpr double kIndicatorPeriod = 1.0 / 1.5;  // s
 
 // Installs, once per physics world, the pre-step hook that runs every car controller before the
 // step. The hook holds a token that dies with it (when its physics world goes), so a later physics
@@ -104,6 +113,29 @@ bool exactBoxHit(const btCollisionObject& obj, const btVector3& from, const btVe
   return true;
 }
 
+// The share of the weight each axle carries standing (summing to 1, balanced about the centre
+// of mass at z = 0): the shares closest to equal that balance, none below a tenth of equal.
+std::vector<float> axleShares(const std::vector<float>& axles) {
+  const size_t k = axles.size();
+  std::vector<float> out(k, k > 0 ? 1.0f / static_cast<float>(k) : 0);
+  if (k < 2) return out;
+  float mean = 0;
+  for (float z : axles) mean += z;
+  mean /= static_cast<float>(k);
+  float spread = 0;
+  for (float z : axles) spread += (z - mean) * (z - mean);
+  if (spread < 1e-6f) return out;
+  const float beta = -mean / spread;
+  float sum = 0;
+  for (size_t a = 0; a < k; ++a) {
+    out[a] = std::max(0.1f / static_cast<float>(k),
+                      1.0f / static_cast<float>(k) + beta * (axles[a] - mean));
+    sum += out[a];
+  }
+  for (float& s : out) s /= sum;
+  return out;
+}
+
 btVector3 flatten(const btVector3& v, const btVector3& normal) {
   btVector3 r = v - normal * v.dot(normal);
   btScalar len = r.length();
@@ -121,6 +153,14 @@ void CarController::setSteering(float v) {
 void CarController::setBrake(float v) {
   brake_ = std::isnan(v) ? 0 : eng::clampf(v, 0, 1);
 }
+void CarController::setIndicatorIndex(int i) {
+  indicator_ = (i >= 0 && i <= 3) ? static_cast<Indicator>(i) : Indicator::Off;
+}
+
+bool CarController::indicatorLit() const {
+  if (indicator_ == Indicator::Off) return false;
+  return std::fmod(world().time().time(), kIndicatorPeriod) < kIndicatorPeriod / 2;
+}
 
 float CarController::steerLimit(float speedKmh) const {
   float t = steerNarrowingSpeedKmh > 0 ? std::fabs(speedKmh) / steerNarrowingSpeedKmh : 1;
@@ -137,8 +177,74 @@ float CarController::speedKmh() const {
   return eng::dot(rb->velocity(), gameObject().forward()) * kMsToKmh;
 }
 
+void CarController::onCreate() {
+  if (model.empty()) return;
+  const VehiclePreset* preset = findModel(model);
+  if (!preset) throw std::runtime_error("no vehicle model \"" + model + "\"");
+  applyPreset(*this, *preset);
+}
+
 void CarController::onEnable() {
   ensureStepper(world());
+}
+
+namespace {
+bool readsInput(const CarController& c) {
+  return c.controllable && VehicleSettings::controlType != ControlType::Custom;
+}
+}  // namespace
+
+void CarController::onUpdate() {
+  // Keys that act once per press are read per frame: a frame may run no physics step.
+  if (!readsInput(*this)) return;
+  auto* input = world().service<eng::Input>();
+  if (!input) return;
+  auto toggle = [&](const char* key, Indicator which) {
+    if (input->keyDown(key)) indicator_ = indicator_ == which ? Indicator::Off : which;
+  };
+  toggle("q", Indicator::Left);
+  toggle("e", Indicator::Right);
+  toggle("x", Indicator::Hazard);
+  horn = input->keyHeld("b");
+}
+
+void CarController::onCollisionEnter(const eng::Collision& collision) {
+  const float speed = std::fabs(eng::dot(collision.relativeVelocity, collision.normal));
+  if (speed < kImpactSpeed) return;
+  ++impacts;
+  lastImpactSpeed = speed;
+}
+
+void CarController::readInputs() {
+  if (!readsInput(*this)) return;
+  if (auto* input = world().service<eng::Input>()) {
+    setThrottle(input->throttle());
+    setSteering(input->steering());
+    setBrake(input->brake());
+    setHandbrake(input->handbrake());
+  }
+}
+
+void CarController::choosePedals(float forwardSpeed, float dt, float& accelerator, float& braking) {
+  // Going forward the negative throttle is the brake pedal, in reverse the positive one; held at
+  // a standstill it changes direction.
+  auto split = [&] {
+    const float go = drive_.reverse() ? -throttle_ : throttle_;
+    accelerator = std::max(go, 0.0f);
+    braking = std::max(brake_, std::max(-go, 0.0f));
+    return go;
+  };
+  const float go = split();
+  if (go < -0.05f && std::fabs(forwardSpeed) < kStandstill) {
+    standstillBrake_ += dt;
+    if (standstillBrake_ >= reverseHoldSeconds || drive_.reverse()) {
+      drive_.setReverse(!drive_.reverse());
+      standstillBrake_ = 0;
+      split();
+    }
+  } else {
+    standstillBrake_ = 0;
+  }
 }
 
 void CarController::fixedStep(double seconds) {
@@ -153,14 +259,7 @@ void CarController::fixedStep(double seconds) {
   btDiscreteDynamicsWorld* bw = eng::physics::bulletWorld(*physics);
   if (!chassis || !bw || chassis->getInvMass() <= 0) return;
   chassis->setActivationState(DISABLE_DEACTIVATION);
-
-  if (controllable && VehicleSettings::controlType != ControlType::Custom) {
-    if (auto* input = world().service<eng::Input>()) {
-      setThrottle(input->throttle());
-      setSteering(input->steering());
-      setBrake(input->handbrake() ? 1.0f : input->brake());
-    }
-  }
+  readInputs();
 
   const float dt = static_cast<float>(seconds);
   const float mass = 1.0f / chassis->getInvMass();
@@ -174,34 +273,34 @@ void CarController::fixedStep(double seconds) {
   const btVector3 linVel = chassis->getLinearVelocity();
   const float forwardSpeed = linVel.dot(fwd);
   currentSpeedKmh = forwardSpeed * kMsToKmh;
+  const float speedKmhAbs = std::fabs(currentSpeedKmh);
 
   // Steering turns towards the requested angle at a limited rate, within the speed's limit.
   float target = steering_ * steerLimit(currentSpeedKmh);
   steerAngle = eng::moveTowardsf(steerAngle, target, steerRate * dt);
 
-  // What the controls ask of the wheels: a drive force and a brake force, both in total.
-  float drive = 0, braking = brake_ * maxBrakeForce;
-  float speedKmhAbs = std::fabs(currentSpeedKmh);
-  if (throttle_ > 0) {
-    if (forwardSpeed < -0.5f)
-      braking = std::max(braking, throttle_ * maxBrakeForce);
-    else
-      drive = throttle_ * maxEngineForce * eng::clamp01((maxSpeedKmh - speedKmhAbs) / 5.0f);
-  } else if (throttle_ < 0) {
-    if (forwardSpeed > 0.5f)
-      braking = std::max(braking, -throttle_ * maxBrakeForce);
-    else
-      drive = throttle_ * maxEngineForce * 0.6f *
-              eng::clamp01((maxReverseSpeedKmh - speedKmhAbs) / 3.0f);
-  }
+  // The pedals, then the engine: the speed limiter closes the throttle near the top speed.
+  float accelerator = 0, braking = 0;
+  choosePedals(forwardSpeed, dt, accelerator, braking);
+  const float limit = drive_.reverse() ? maxReverseSpeedKmh : maxSpeedKmh;
+  accelerator *= eng::clamp01((limit - speedKmhAbs) / 3.0f);
+  const float wheelTorque =
+      drive_.step(drivetrain, dt, forwardSpeed / std::max(wheelRadius, 0.05f), accelerator);
+  engineRpm = drive_.rpm();
+  gear = drive_.gear();
+  brakeLights = braking > 0.05f;
+  reverseLights = drive_.reverse();
+  const float drive = wheelTorque / std::max(wheelRadius, 0.05f);  // N at the ground, in total
 
   // Pass 1: where each wheel touches the ground.
   const int n = wheelCount();
   compression_.resize(n);
+  wheels_.resize(n);
   struct Contact {
     bool hit = false;
     btVector3 point, normal, mount;
-    bool steered = false, driven = false;
+    bool steered = false, driven = false, locked = false;
+    float load = 0;
   };
   std::vector<Contact> contacts(n);
   const float rayLength = suspensionTravel + wheelRadius;
@@ -213,11 +312,15 @@ void CarController::fixedStep(double seconds) {
     Contact& c = contacts[i];
     c.steered = axle < steeredAxles;
     c.driven = axle >= firstDrivenAxle;
+    c.locked = handbrake_ && !c.steered;
     c.mount = xf * btVector3(side, mountHeight, axles[axle]);
     btVector3 to = c.mount - up * rayLength;
     WheelRay ray(c.mount, to, chassis);
     bw->rayTest(c.mount, to, ray);
     compression_[i] = 0;
+    WheelState& w = wheels_[i];
+    w.hub = {side, mountHeight - suspensionTravel, axles[axle]};
+    w.grounded = false;
     if (!ray.hasHit()) continue;
     btScalar fraction = ray.m_closestHitFraction;
     btVector3 normal = ray.m_hitNormalWorld;
@@ -226,42 +329,94 @@ void CarController::fixedStep(double seconds) {
     c.point = c.mount.lerp(to, fraction);
     c.normal = normal.normalized();
     compression_[i] = rayLength * (1 - fraction);
+    w.hub.y = mountHeight - (rayLength * fraction - wheelRadius);
+    w.grounded = true;
     ++wheelsOnGround;
-    if (c.driven) ++driven;
+    if (c.driven && !c.locked) ++driven;
   }
-  if (wheelsOnGround == 0) return;
+  if (wheelsOnGround == 0) {
+    for (WheelState& w : wheels_) w.slip = 0;
+    spinWheels(dt);
+    return;
+  }
 
-  // Pass 2: springs, drive, brakes and side grip, per wheel.
-  const float omega = 2 * eng::kPi * suspensionFrequency;
-  const float sprungShare = mass / static_cast<float>(n);
-  const float groundShare = mass / static_cast<float>(wheelsOnGround);
-  const float steerRad = steerAngle * eng::kDegToRad;
+  // Each wheel's steering angle: the inner wheel turns further than the outer, so both roll
+  // about one point level with the middle of the unsteered axles.
+  float rearZ = 0;
+  int rear = 0;
+  for (int a = steeredAxles; a < static_cast<int>(axles.size()); ++a) rearZ += axles[a], ++rear;
+  rearZ = rear > 0 ? rearZ / static_cast<float>(rear) : axles.back();
+  const float mean = std::fabs(steerAngle) * eng::kDegToRad;
+  const float frontBase = axles.front() - rearZ;
+  const float radius = mean > 1e-4f && frontBase > 0.1f ? frontBase / std::tan(mean) : 0;
   for (int i = 0; i < n; ++i) {
-    const Contact& c = contacts[i];
+    float angle = 0;
+    const int axle = i / 2;
+    if (axle < steeredAxles) {
+      angle = steerAngle;
+      if (radius > 0) {
+        const bool inner = (i % 2 == 0) == (steerAngle < 0);
+        const float r = std::max(0.1f, radius + (inner ? -halfTrack : halfTrack));
+        angle = std::copysign(std::atan((axles[axle] - rearZ) / r) * eng::kRadToDeg, steerAngle);
+      }
+    }
+    wheels_[i].steerDegrees = angle;
+  }
+
+  // Pass 2: springs and anti-roll bars give each wheel its load. Each axle's springs are rated
+  // for the share of the weight it carries standing, so the body sits level whatever the
+  // axles' spacing about the centre of mass.
+  const float omega = 2 * eng::kPi * suspensionFrequency;
+  const std::vector<float> shares = axleShares(axles);
+  const float groundShare = mass / static_cast<float>(wheelsOnGround);
+  for (int i = 0; i < n; ++i) {
+    Contact& c = contacts[i];
     if (!c.hit) continue;
     btVector3 relMount = c.mount - com;
     float vUp = chassis->getVelocityInLocalPoint(relMount).dot(up);
-    float load = sprungShare * (omega * omega * compression_[i] - 2 * dampingRatio * omega * vUp);
-    load = std::max(load, 0.0f);
-    btVector3 rel = c.point - com;
-    chassis->applyImpulse(up * (load * dt), rel);
+    const float sprungShare = mass * shares[static_cast<size_t>(i / 2)] / 2;
+    c.load = sprungShare * (omega * omega * compression_[i] - 2 * dampingRatio * omega * vUp);
+    const int other = i ^ 1;
+    c.load += antiRoll * (compression_[i] - compression_[other]);
+    c.load = std::max(c.load, 0.0f);
+    chassis->applyImpulse(up * (c.load * dt), c.point - com);
+  }
 
+  // Pass 3: drive, brakes and grip, per wheel.
+  const float brakeShare = braking * maxBrakeForce / static_cast<float>(wheelsOnGround);
+  for (int i = 0; i < n; ++i) {
+    const Contact& c = contacts[i];
+    WheelState& w = wheels_[i];
+    w.locked = c.locked;
+    w.slip = 0;
+    if (!c.hit) continue;
+    btVector3 rel = c.point - com;
+    const float steerRad = w.steerDegrees * eng::kDegToRad;
     btVector3 heading = c.steered ? fwd * std::cos(steerRad) + right * std::sin(steerRad) : fwd;
     btVector3 wheelFwd = flatten(heading, c.normal);
     btVector3 wheelSide = flatten(c.normal.cross(wheelFwd), c.normal);
     btVector3 v = chassis->getVelocityInLocalPoint(rel);
     float vSide = v.dot(wheelSide), vFwd = v.dot(wheelFwd);
+    w.radPerSec = c.locked ? 0 : vFwd / std::max(wheelRadius, 0.05f);
 
-    float jSide = -vSide * groundShare * sideGrip;
-    float jFwd = (c.driven && driven > 0) ? drive / static_cast<float>(driven) * dt : 0;
-    if (braking > 0) {
-      float jBrake = braking / static_cast<float>(wheelsOnGround) * dt;
-      jBrake = std::min(jBrake, std::fabs(vFwd) * groundShare);
-      jFwd -= std::copysign(jBrake, vFwd);
+    float jSide, jFwd, limit;
+    if (c.locked) {
+      // A locked tyre slides: its friction stops the contact from both sides at once.
+      jSide = -vSide * groundShare;
+      jFwd = -vFwd * groundShare;
+      limit = gripCoefficient * lockedGrip * c.load * dt;
+    } else {
+      jSide = -vSide * groundShare * sideGrip;
+      jFwd = (c.driven && driven > 0) ? drive / static_cast<float>(driven) * dt : 0;
+      if (brakeShare > 0) {
+        float jBrake = std::min(brakeShare * dt, std::fabs(vFwd) * groundShare);
+        jFwd -= std::copysign(jBrake, vFwd);
+      }
+      limit = gripCoefficient * c.load * dt;
     }
-    float limit = gripCoefficient * load * dt;
     float total = std::sqrt(jSide * jSide + jFwd * jFwd);
     if (total > limit && total > 0) {
+      w.slip = (total - limit) / groundShare;
       jSide *= limit / total;
       jFwd *= limit / total;
     }
@@ -271,6 +426,7 @@ void CarController::fixedStep(double seconds) {
     btVector3 relSide = rel - up * (rel.dot(up) * (1 - rollInfluence));
     chassis->applyImpulse(wheelSide * jSide, relSide);
   }
+  spinWheels(dt);
 
   // Once for the whole vehicle: rolling resistance and air drag, never reversing the motion.
   btVector3 vel = chassis->getLinearVelocity();
@@ -280,7 +436,7 @@ void CarController::fixedStep(double seconds) {
   chassis->applyCentralImpulse(-fwd * std::copysign(resist, vf));
 
   // Standing with no throttle: hold the vehicle where it is.
-  if (std::fabs(throttle_) < 0.05f) {
+  if (accelerator < 0.05f) {
     btVector3 groundNormal = contacts[0].hit ? contacts[0].normal : up;
     btVector3 v = chassis->getLinearVelocity();
     btVector3 flat = v - groundNormal * v.dot(groundNormal);
@@ -292,10 +448,21 @@ void CarController::fixedStep(double seconds) {
   }
 }
 
+void CarController::spinWheels(float dt) {
+  for (WheelState& w : wheels_) {
+    // A wheel in the air runs down slowly.
+    if (!w.grounded) w.radPerSec *= std::max(0.0f, 1 - 0.5f * dt);
+    if (w.locked) w.radPerSec = 0;
+    w.spinDegrees = std::fmod(w.spinDegrees + w.radPerSec * dt * eng::kRadToDeg, 360.0f);
+    if (w.spinDegrees < 0) w.spinDegrees += 360;
+  }
+}
+
 }  // namespace vehicle
 
 ENG_COMPONENT_NAMED(vehicle::CarController, "CarController") {
   using C = vehicle::CarController;
+  t.field("model", &C::model);
   t.field("axles", &C::axles);
   t.field("halfTrack", &C::halfTrack);
   t.field("mountHeight", &C::mountHeight);
@@ -303,13 +470,16 @@ ENG_COMPONENT_NAMED(vehicle::CarController, "CarController") {
   t.field("suspensionTravel", &C::suspensionTravel);
   t.field("suspensionFrequency", &C::suspensionFrequency);
   t.field("dampingRatio", &C::dampingRatio);
+  t.field("antiRoll", &C::antiRoll);
   t.field("steeredAxles", &C::steeredAxles);
   t.field("firstDrivenAxle", &C::firstDrivenAxle);
-  t.field("maxEngineForce", &C::maxEngineForce);
+  t.field("drivetrain", &C::drivetrain);
   t.field("maxBrakeForce", &C::maxBrakeForce);
   t.field("maxSpeedKmh", &C::maxSpeedKmh);
   t.field("maxReverseSpeedKmh", &C::maxReverseSpeedKmh);
+  t.field("reverseHoldSeconds", &C::reverseHoldSeconds);
   t.field("gripCoefficient", &C::gripCoefficient);
+  t.field("lockedGrip", &C::lockedGrip);
   t.field("sideGrip", &C::sideGrip);
   t.field("rollInfluence", &C::rollInfluence);
   t.field("rollingResistance", &C::rollingResistance);
@@ -322,11 +492,24 @@ ENG_COMPONENT_NAMED(vehicle::CarController, "CarController") {
   t.field("currentSpeedKmh", &C::currentSpeedKmh);
   t.field("steerAngle", &C::steerAngle);
   t.field("wheelsOnGround", &C::wheelsOnGround);
+  t.field("engineRpm", &C::engineRpm);
+  t.field("gear", &C::gear);
+  t.field("brakeLights", &C::brakeLights);
+  t.field("reverseLights", &C::reverseLights);
+  t.field("horn", &C::horn);
+  t.field("impacts", &C::impacts);
+  t.field("lastImpactSpeed", &C::lastImpactSpeed);
   t.op("setThrottle", &C::setThrottle);
   t.op("setSteering", &C::setSteering);
   t.op("setBrake", &C::setBrake);
+  t.op("setHandbrake", &C::setHandbrake);
+  t.op("setIndicator", &C::setIndicatorIndex);
+  t.op("setHorn", &C::setHorn);
   t.check([](const C& c, eng::CheckReport& r) {
-    if (c.axles.size() < 2) r.fail("axles", "a vehicle needs at least two axles (four wheels)");
+    if (c.axles.size() < 2 && c.model.empty())
+      r.fail("axles", "a vehicle needs at least two axles (four wheels)");
+    if (!c.model.empty() && !vehicle::findModel(c.model))
+      r.fail("model", "no vehicle model \"" + c.model + "\"");
     if (!c.gameObject().getComponent<eng::RigidBody>())
       r.fail("axles", "the vehicle's object has no RigidBody");
   });

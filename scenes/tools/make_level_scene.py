@@ -16,6 +16,8 @@ import os
 LEVELS = 15
 BUSES = ["bus1", "bus2", "bus3"]  # fleet order of the bus screen
 TRUCKS = ["truck1", "truck2"]     # fleet order of the truck screen
+MODELS = {"bus1": "city bus", "bus2": "coach", "bus3": "double-decker",
+          "truck1": "oil tanker", "truck2": "heavy tanker", "Depot truck": "depot truck"}
 MENU_INDEX, LEVEL_INDEX = 1, 2    # build indices
 
 
@@ -112,9 +114,8 @@ def vehicle(name, truck):
     length = 12 if truck else 11
     body = [comp("RigidBody", mass=12000 if truck else 9000, angularDrag=0.1),
             comp("BoxCollider", size=[2.5, 2.8 if truck else 2.6, length], center=[0, 1.6, 0]),
-            comp("CarController", axles=[4.2, -3.6] if truck else [3.8, -2.2, -3.4], halfTrack=1.05,
-                 wheelRadius=0.55 if truck else 0.5, maxEngineForce=38000 if truck else 30000,
-                 maxBrakeForce=80000 if truck else 60000, maxSpeedKmh=80 if truck else 90),
+            # Wheels, drivetrain and mass come from the fleet model (packages/vehicle/presets.cpp).
+            comp("CarController", model=MODELS[name]),
             comp("AudioSource", clip="crash", playOnAwake=False),
             comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound=f"Vehicles/{name}",
                  pickedObjects=[f"Vehicles/{name}/Riders/R{i + 1}" for i in range(LEVELS)]),

@@ -3,9 +3,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "runner_fixture.h"
 
@@ -54,7 +58,7 @@ TEST(Cli, SubcommandsAndTheirExitCodes) {
   Ran ran = run("run --frames 30 --data-dir '" + data.path + "'");
   EXPECT_EQ(ran.code, 0) << ran.out;
   EXPECT_NE(ran.out.find("ran 30 frames: 0.5 s of real time"), std::string::npos) << ran.out;
-  for (const char* sub : {"test", "run", "play", "validate", "tree"}) {
+  for (const char* sub : {"test", "run", "play", "validate", "tree", "handling"}) {
     SCOPED_TRACE(sub);
     EXPECT_EQ(run(std::string(sub) + " --help").code, 0);
   }
@@ -83,3 +87,29 @@ TEST(Cli, LevelOptionBootsALevelOrRefusesABadChoice) {
 }
 
 }  // namespace
+
+TEST(Cli, HandlingPrintsOneLineOfFiguresPerFleetVehicle) {
+  Ran all = run("handling");
+  EXPECT_EQ(all.code, 0) << all.out;  // every vehicle meets its targets
+  const std::regex line(
+      R"(([a-z -]+): 0-50 km/h \d+\.\d s, top \d+\.\d km/h, 50-0 \d+\.\d s, turning circle )"
+      R"(\d+\.\d m, coast from 50 \d+\.\d m)");
+  std::istringstream lines(all.out);
+  std::vector<std::string> names;
+  for (std::string l; std::getline(lines, l);) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(l, m, line)) << l;
+    names.push_back(m[1]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"city bus", "coach", "double-decker", "oil tanker",
+                                             "heavy tanker", "depot truck"}));
+  Ran one = run("handling 'city bus'");
+  EXPECT_EQ(one.code, 0);
+  EXPECT_EQ(one.out.rfind("city bus: 0-50 km/h ", 0), 0u) << one.out;
+  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1);
+  Ran unknown = run("handling hovercraft");
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.out.find("no vehicle \"hovercraft\"; the fleet: \"city bus\""),
+            std::string::npos)
+      << unknown.out;
+}

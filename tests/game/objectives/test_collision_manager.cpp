@@ -189,6 +189,7 @@ struct CouplingLevel : DrivingLevel {
   eng::GameObject* rig = nullptr;
   CouplingLevel(bool withTrailer) {
     start();
+    run(1);  // the bus settles on its springs before the coupling point is laid under it
     dummy = obj("loose trailer").get();
     rules->dummytrailer = dummy;
     rules->onlyTruck = bus;

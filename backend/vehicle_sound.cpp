@@ -1,0 +1,76 @@
+#include "backend/vehicle_sound.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigid_body.h"
+#include "packages/vehicle/car_controller.h"
+
+namespace backend {
+
+namespace {
+// A wheel sliding faster than this squeals; at kFullSqueal it is at full loudness.
+constexpr float kSquealSlip = 1.0f;  // m/s
+constexpr float kFullSqueal = 4.0f;  // m/s
+// A knock at this speed is a full-loudness crash.
+constexpr float kFullCrash = 8.0f;  // m/s
+constexpr float kClunkGain = 0.5f;
+
+uint64_t keyOf(const void* controller, uint64_t which) {
+  return (reinterpret_cast<uintptr_t>(controller) * 0x9e3779b97f4a7c15ull) ^ (which << 56);
+}
+}  // namespace
+
+float firingHz(float rpm, int cylinders) {
+  return std::max(rpm, 0.0f) / 60.0f * static_cast<float>(std::max(cylinders, 1)) / 2.0f;
+}
+
+float engineLoudness(float rpm, float idleRpm, float maxRpm, float load) {
+  const float span = std::max(1.0f, maxRpm - idleRpm);
+  const float revs = std::clamp((rpm - idleRpm) / span, 0.0f, 1.0f);
+  return std::clamp(0.35f + 0.35f * revs + 0.3f * std::clamp(load, 0.0f, 1.0f), 0.0f, 1.0f);
+}
+
+VehicleSounds::Frame VehicleSounds::update(const eng::World& world) {
+  Frame f;
+  auto* listener = world.service<eng::AudioListener>();
+  const float master = listener ? listener->volume() : 1.0f;
+  std::unordered_map<const void*, Seen> now;
+  for (const vehicle::CarController* car : world.findAllOfType<vehicle::CarController>()) {
+    if (!car->isActiveAndEnabled()) continue;
+    const vehicle::DrivetrainSpec& d = car->drivetrain;
+    const vehicle::Drivetrain& engine = car->engine();
+    const Seen was = seen_.count(car) ? seen_.at(car) : Seen{engine.gearChanges(), car->impacts};
+    Seen& is = now[car] = Seen{engine.gearChanges(), car->impacts};
+
+    VehicleVoices& v = f.emplace_back();
+    v.vehicle = car;
+    v.position = car->gameObject().position();
+    if (const auto* body = car->gameObject().getComponent<eng::RigidBody>())
+      v.velocity = body->velocity();
+    const float rpm = std::max(car->engineRpm, d.idleRpm);
+    SoundCue note{keyOf(car, 1), VoiceKind::Engine,
+                  master * engineLoudness(rpm, d.idleRpm, d.maxRpm, engine.load()), true,
+                  firingHz(rpm, d.cylinders)};
+    v.cues.push_back(note);
+    if (car->horn) v.cues.push_back(SoundCue{keyOf(car, 2), VoiceKind::Horn, master, true});
+    float slip = 0;
+    for (const vehicle::WheelState& w : car->wheels())
+      if (w.grounded) slip = std::max(slip, w.slip);
+    if (slip > kSquealSlip)
+      v.cues.push_back(SoundCue{keyOf(car, 3), VoiceKind::Squeal,
+                                master * std::min(1.0f, slip / kFullSqueal), true});
+    if (master <= 0) continue;
+    if (is.gearChanges != was.gearChanges)
+      v.oneShots.push_back(OneShot{VoiceKind::Clunk, master * kClunkGain});
+    if (is.impacts != was.impacts)
+      v.oneShots.push_back(
+          OneShot{VoiceKind::Crash, master * std::min(1.0f, car->lastImpactSpeed / kFullCrash)});
+  }
+  seen_ = std::move(now);
+  return f;
+}
+
+}  // namespace backend
