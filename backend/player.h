@@ -63,6 +63,8 @@ class Player {
   // Changes the frame count run() stops at (counted from the first frame; -1: no limit), so a
   // caller can run some frames, act, and run on.
   void setFrameLimit(long long frames) { options_.frames = frames; }
+  // Changes where run() writes its screenshot ("" for none).
+  void setScreenshot(std::string path) { options_.screenshot = std::move(path); }
   // The UI as the last frame laid it out.
   const UiLayout& layout() const { return layout_; }
 

@@ -46,8 +46,7 @@ UiPainter::UiPainter(const Font& font) : font_(font), program_(kVertex, kFragmen
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (font.loaded()) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font.atlas().data());
+    upload();
   } else {
     // No font: a white texel, so shapes still draw (texts do not).
     const unsigned char white = 255;
@@ -78,6 +77,14 @@ UiPainter::~UiPainter() {
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteTextures(1, &texture_);
+}
+
+void UiPainter::upload() {
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED,
+               GL_UNSIGNED_BYTE, font_.atlas().data());
+  uploadedVersion_ = font_.atlasVersion();
 }
 
 void UiPainter::begin(int width, int height) {
@@ -133,6 +140,8 @@ void UiPainter::flush() {
   glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
   glUniform1i(program_.uniform("uAtlas"), 0);
   glActiveTexture(GL_TEXTURE0);
+  // Texts of this pass may have baked a new size into the atlas.
+  if (font_.loaded() && font_.atlasVersion() != uploadedVersion_) upload();
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -36,12 +36,14 @@ class UiPainter {
 
  private:
   void vertex(float x, float y, float u, float v, eng::Color c);
+  void upload();
 
   const Font& font_;
   GlProgram program_;
   GLuint texture_ = 0, vao_ = 0, vbo_ = 0;
   std::vector<float> batch_;
   int width_ = 1, height_ = 1;
+  int uploadedVersion_ = -1;
 };
 
 }  // namespace backend

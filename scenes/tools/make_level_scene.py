@@ -193,7 +193,7 @@ def canvas():
     rewards = [100 + 20 * k for k in range(LEVELS)]
     bonus = [50 + 10 * k for k in range(LEVELS)]
     top = (0.5, 1.0)
-    return obj("Canvas", comps=[comp("Canvas")], children=[
+    return obj("Canvas", comps=[comp("Canvas", screenMatchMode="Expand")], children=[
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
         label("Timer", "", top, (0, -50), (240, 60), 44,
               extra=[comp("TimeController", timeTM="Canvas/Timer",
