@@ -1,6 +1,7 @@
 #include "backend/ui_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "backend/ui_geometry.h"
 
@@ -115,6 +116,35 @@ void UiPainter::fill(const eng::UiRect& r, eng::Color c, eng::FillMethod method,
               v = font_.loaded() ? font_.whiteV() : 0.5f;
   std::vector<float> xy = fillTriangles(r, method, amount);
   for (size_t i = 0; i + 1 < xy.size(); i += 2) vertex(xy[i], xy[i + 1], u, v, c);
+}
+
+void UiPainter::ellipse(const eng::UiRect& r, eng::Color c, float hole) {
+  c = clamped(c);
+  if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
+  const float u = font_.loaded() ? font_.whiteU() : 0.5f,
+              v = font_.loaded() ? font_.whiteV() : 0.5f;
+  const float cx = r.x + r.width / 2, cy = r.y + r.height / 2, rx = r.width / 2, ry = r.height / 2;
+  hole = std::clamp(hole, 0.0f, 0.99f);
+  // Enough segments that the edge looks round at any size.
+  const int n = std::clamp(static_cast<int>(std::max(rx, ry) / 2), 24, 128);
+  for (int i = 0; i < n; ++i) {
+    const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(n);
+    const float x0 = std::cos(a0), y0 = std::sin(a0), x1 = std::cos(a1), y1 = std::sin(a1);
+    if (hole <= 0) {
+      vertex(cx, cy, u, v, c);
+      vertex(cx + rx * x0, cy + ry * y0, u, v, c);
+      vertex(cx + rx * x1, cy + ry * y1, u, v, c);
+    } else {
+      const float hx = rx * hole, hy = ry * hole;
+      vertex(cx + hx * x0, cy + hy * y0, u, v, c);
+      vertex(cx + rx * x0, cy + ry * y0, u, v, c);
+      vertex(cx + rx * x1, cy + ry * y1, u, v, c);
+      vertex(cx + hx * x0, cy + hy * y0, u, v, c);
+      vertex(cx + rx * x1, cy + ry * y1, u, v, c);
+      vertex(cx + hx * x1, cy + hy * y1, u, v, c);
+    }
+  }
 }
 
 void UiPainter::text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c) {

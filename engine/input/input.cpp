@@ -1,5 +1,8 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/world.h"
 
 namespace eng {
@@ -57,6 +60,70 @@ void Input::setAxis(std::string_view name, float value) {
     it->second = clampAxis(value);
 }
 
+void Input::setThrottle(float v) {
+  VehicleControls c = controls(ControlSource::Direct);
+  c.throttle = v;
+  setControls(ControlSource::Direct, c);
+}
+
+void Input::setSteering(float v) {
+  VehicleControls c = controls(ControlSource::Direct);
+  c.steering = v;
+  setControls(ControlSource::Direct, c);
+}
+
+void Input::setBrake(float v) {
+  VehicleControls c = controls(ControlSource::Direct);
+  c.brake = v;
+  setControls(ControlSource::Direct, c);
+}
+
+void Input::setHandbrake(bool on) {
+  VehicleControls c = controls(ControlSource::Direct);
+  c.handbrake = on;
+  setControls(ControlSource::Direct, c);
+}
+
+void Input::setControls(ControlSource source, VehicleControls c) {
+  c.throttle = clampAxis(c.throttle);
+  c.steering = clampAxis(c.steering);
+  c.brake = clampf(clampAxis(c.brake), 0, 1);
+  sources_[static_cast<int>(source)] = c;
+  combine();
+}
+
+void Input::combine() {
+  VehicleControls all;
+  for (const VehicleControls& c : sources_) {
+    all.throttle += c.throttle;
+    all.steering += c.steering;
+    all.brake = std::max(all.brake, c.brake);
+    all.handbrake = all.handbrake || c.handbrake;
+  }
+  all.throttle = clampf(all.throttle, -1, 1);
+  all.steering = clampf(all.steering, -1, 1);
+  combined_ = all;
+}
+
+void Input::requestRumble(float strength, float seconds) {
+  if (std::isnan(strength) || std::isnan(seconds) || strength <= 0 || seconds <= 0) return;
+  strength = clampf(strength, 0, 1);
+  if (strength > rumbleStrength_) {
+    rumbleStrength_ = strength;
+    rumbleSeconds_ = seconds;
+  } else if (strength == rumbleStrength_) {
+    rumbleSeconds_ = std::max(rumbleSeconds_, seconds);
+  }
+}
+
+bool Input::takeRumble(float& strength, float& seconds) {
+  if (rumbleStrength_ <= 0) return false;
+  strength = rumbleStrength_;
+  seconds = rumbleSeconds_;
+  rumbleStrength_ = rumbleSeconds_ = 0;
+  return true;
+}
+
 void Input::endFrame() {
   deltaX_ = deltaY_ = 0;
   primaryDown_ = primaryUp_ = false;
@@ -69,8 +136,8 @@ void Input::clear() {
   primaryHeld_ = false;
   keysHeld_.clear();
   axes_.clear();
-  throttle_ = steering_ = brake_ = 0;
-  handbrake_ = false;
+  for (VehicleControls& c : sources_) c = {};
+  combined_ = {};
 }
 
 }  // namespace eng

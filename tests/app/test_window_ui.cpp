@@ -71,9 +71,10 @@ TEST(DrivingKeys, TurnTheDrivingKeysIntoVehicleControlsAndAxes) {
   eng::Input input;
   backend::DrivingKeys keys;
   EXPECT_FALSE(keys.key("p", true, input));
-  input.setThrottle(0.5f);  // an on-screen pedal: no driving key changed, so it stays
+  input.setControls(eng::ControlSource::Touch, {0.5f, 0, 0, false});  // an on-screen pedal
   EXPECT_FALSE(keys.key("escape", true, input));
   EXPECT_FLOAT_EQ(input.throttle(), 0.5f);
+  input.setControls(eng::ControlSource::Touch, {});
 
   EXPECT_TRUE(keys.key("w", true, input));
   EXPECT_FLOAT_EQ(input.throttle(), 1);
@@ -97,7 +98,10 @@ TEST(DrivingKeys, TurnTheDrivingKeysIntoVehicleControlsAndAxes) {
   keys.key("h", true, input);
   EXPECT_TRUE(input.handbrake());
 
+  input.setControls(eng::ControlSource::Touch, {0, 0.5f, 0, false});  // a finger on the wheel
   keys.releaseAll(input);
+  EXPECT_FLOAT_EQ(input.steering(), 0.5f);  // losing the keys leaves what the finger holds
+  input.setControls(eng::ControlSource::Touch, {});
   EXPECT_FLOAT_EQ(input.throttle(), 0);
   EXPECT_FLOAT_EQ(input.steering(), 0);
   EXPECT_FLOAT_EQ(input.brake(), 0);
