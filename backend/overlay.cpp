@@ -152,8 +152,8 @@ Overlay controlsHelp(std::function<void()> close, float w, float h) {
   const float keyW = pw * 0.3f, gap = 20 * u;
   float y = box.y + ph - 100 * u - rowH;
   for (const HelpLine& l : lines) {
-    o.items.push_back(label({box.x + gap, y, keyW - gap, rowH}, l.input, 20 * u,
-                            {1.0f, 0.84f, 0.35f, 1}));
+    o.items.push_back(
+        label({box.x + gap, y, keyW - gap, rowH}, l.input, 20 * u, {1.0f, 0.84f, 0.35f, 1}));
     o.items.push_back(label({box.x + keyW, y, pw - keyW - gap, rowH}, l.action, 19 * u));
     y -= rowH;
   }

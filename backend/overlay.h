@@ -1,6 +1,6 @@
 // What the player draws over the game itself: the placeholder of an open full-screen ad, the
-// banners on screen, the controls help and the quit confirmation. Built fresh for each frame and for each click
-// from the current state, so a button never acts on something that has gone.
+// banners on screen, the controls help and the quit confirmation. Built fresh for each frame and
+// for each click from the current state, so a button never acts on something that has gone.
 #pragma once
 
 #include <functional>

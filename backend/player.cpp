@@ -300,9 +300,8 @@ void Player::pointerDown(long long id, float x, float y) {
   screenSize(w, h);
   // The overlays come first; a modal one keeps the click from the game.
   bool taken = false;
-  world_.guard("player: overlay", [&] {
-    taken = overlays(static_cast<float>(w), static_cast<float>(h)).click(x, y);
-  });
+  world_.guard("player: overlay",
+               [&] { taken = overlays(static_cast<float>(w), static_cast<float>(h)).click(x, y); });
   if (taken) return;
   // A wheel or pedal holds on to its pointer; it presses no button and drags nothing else.
   bool routed = false;

@@ -12,10 +12,10 @@
 // once: backend/pointer_router.h); then the world
 // runs one frame of the real time since the last one (clamped), and its draw phase draws the 3D
 // world, the UI and the overlays (ads, the controls help, quit confirmation). F1 shows and hides
-// the controls help; Escape closes it, or asks to quit (a second Escape or "Quit" confirms). Unless the options say otherwise, the world's audio sources sound
-// through the default audio device (backend/audio_output.h); without one the game runs silent. The
-// loop ends when the window closes, the game asks to quit (eng::Application), or after the given
-// number of frames.
+// the controls help; Escape closes it, or asks to quit (a second Escape or "Quit" confirms). Unless
+// the options say otherwise, the world's audio sources sound through the default audio device
+// (backend/audio_output.h); without one the game runs silent. The loop ends when the window closes,
+// the game asks to quit (eng::Application), or after the given number of frames.
 #pragma once
 
 #include <memory>

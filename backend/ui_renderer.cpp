@@ -27,7 +27,8 @@ void drawUi(UiPainter& painter, const UiLayout& layout, const eng::Selectable* h
       if (auto* sel = o.getComponent<eng::Selectable>(); sel && sel->enabled()) {
         // A wheel or pedal looks pressed while a finger (or the mouse) holds it.
         auto* held = dynamic_cast<const eng::PointerControl*>(sel);
-        c = controlTint(c, sel->interactable, sel == hovered, sel == pressed || (held && held->held()));
+        c = controlTint(c, sel->interactable, sel == hovered,
+                        sel == pressed || (held && held->held()));
       }
       if (img->sprite == kCircleSprite)
         painter.ellipse(node.rect, c);

@@ -2,9 +2,9 @@
 //
 // Images draw as their colour (sprites are not loaded yet: a sprite image shows its tint), with
 // their fill; the built-in sprites "circle" and "ring" draw as the disc or ring inscribed in
-// their rectangle (the on-screen steering wheel). Texts draw centred in their rectangle at their font size times the canvas scale. A
-// control's own image shows its state: dimmed while it is not interactable, lighter under the
-// pointer, darker while pressed.
+// their rectangle (the on-screen steering wheel). Texts draw centred in their rectangle at their
+// font size times the canvas scale. A control's own image shows its state: dimmed while it is not
+// interactable, lighter under the pointer, darker while pressed.
 #pragma once
 
 #include "backend/overlay.h"

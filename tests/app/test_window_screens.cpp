@@ -2,17 +2,22 @@
 // a tall phone): every control is drawn, whole and uncovered, inside the window. Skipped without
 // a display; CTest runs them under a virtual display large enough for every shape. The pictures
 // are left in the build folder (screens/NAME_WxH.png) to look at.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "backend/player.h"
 #include "backend/screenshot.h"
-#include "engine/ui/button.h"
+#include "engine/input/input.h"
+#include "engine/platform/preference_store.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "game_scene.h"
+#include "packages/vehicle/vehicle_settings.h"
 
 namespace {
 
@@ -26,7 +31,7 @@ class WindowedScreens : public windowtest::GameScene {
 
   // Shows each screen at each window size, takes its picture, and checks every button: inside
   // the window, and its own colour near two opposite corners (drawn, not covered by another).
-  void shoot(const std::vector<std::string>& screens) {
+  void shoot(const std::vector<std::string>& screens, const std::string& tag = "") {
     for (const windowtest::WindowSize& size : windowtest::kWindowSizes) {
       backend::PlayerOptions options;
       options.vsync = false;
@@ -40,7 +45,9 @@ class WindowedScreens : public windowtest::GameScene {
       for (const std::string& screen : screens) {
         SCOPED_TRACE(screen + " at " + size.name());
         showOnly("Canvas", screen);
-        const std::string file = dir() + "/" + screen + "_" + size.name() + ".png";
+        std::string name = screen + tag;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        const std::string file = dir() + "/" + name + "_" + size.name() + ".png";
         player.setScreenshot(file);
         player.setFrameLimit(frames += 2);
         ASSERT_EQ(player.run(), 0);
@@ -49,7 +56,7 @@ class WindowedScreens : public windowtest::GameScene {
         ASSERT_EQ(img.height, size.h);
         int buttons = 0;
         for (const backend::UiNode& n : player.layout().nodes) {
-          auto* b = n.object->getComponent<eng::Button>();
+          auto* b = n.object->getComponent<eng::Selectable>();
           auto* image = n.object->getComponent<eng::Image>();
           if (!b || !image || !b->interactable) continue;
           ++buttons;
@@ -57,6 +64,8 @@ class WindowedScreens : public windowtest::GameScene {
           ASSERT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= size.w + 0.5f &&
                       r.y + r.height <= size.h + 0.5f)
               << n.object->name();
+          // Round and see-through controls show the scene at their corners.
+          if (!image->sprite.empty() || image->color.a < 0.99f) continue;
           for (auto [fx, fy] : {std::pair{0.06f, 0.1f}, std::pair{0.94f, 0.9f}}) {
             const int x = static_cast<int>(r.x + r.width * fx);
             const int yTop = size.h - 1 - static_cast<int>(r.y + r.height * fy);
@@ -77,6 +86,83 @@ class WindowedScreens : public windowtest::GameScene {
 TEST_F(WindowedScreens, MenuScreensAreWholeAtEveryWindowShape) {
   load("menu.json");
   shoot({"mainmenu", "mode_selection", "buses", "trucks", "levelPanel0", "settings"});
+}
+
+TEST_F(WindowedScreens, DrivingControlsAreWholeAtEveryWindowShape) {
+  load("level.json");
+  auto& prefs = *world->service<eng::PreferenceStore>();
+  prefs.set("control", 1);
+  vehicle::VehicleSettings::setControlType(vehicle::ControlType::Mobile);  // as the settings chose
+  shoot({"Driving controls", "Success panel", "Fail panel", "Pause panel"}, "");
+  prefs.set("control", 0);
+  shoot({"Driving controls"}, " buttons");
+}
+
+// Fingers on a real window (SDL touch events): one holds the accelerator while another turns
+// the wheel, a third taps a button; every finger is its own.
+TEST_F(WindowedScreens, SeveralFingersDriveTheOnScreenControlsAtOnce) {
+  load("level.json");
+  auto& prefs = *world->service<eng::PreferenceStore>();
+  prefs.set("control", 1);
+  vehicle::VehicleSettings::setControlType(vehicle::ControlType::Mobile);  // as the settings chose
+  backend::PlayerOptions options;
+  options.vsync = false;
+  options.sound = false;
+  options.frames = 3;
+  backend::Player player(*world, options);
+  std::string error;
+  ASSERT_TRUE(player.open(error)) << error;
+  ASSERT_EQ(player.run(), 0);  // lays the UI out
+  auto rectOf = [&](const char* path) {
+    const backend::UiNode* n = player.layout().find(&at(path));
+    if (!n) throw std::runtime_error(std::string("not laid out: ") + path);
+    return n->rect;
+  };
+  // Window pixels (origin lower left) to the 0..1 finger places SDL reports (from the top).
+  auto touch = [](Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x / 1280;
+    e.tfinger.y = 1 - y / 720;
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+  };
+  long long frames = 3;
+  auto step = [&] {
+    player.setFrameLimit(frames += 2);
+    player.run();
+  };
+  eng::Input& input = *world->service<eng::Input>();
+  const eng::UiRect gas = rectOf("Canvas/Driving controls/Wheel and pedals/Accelerator");
+  const eng::UiRect wheel = rectOf("Canvas/Driving controls/Wheel and pedals/Steering wheel");
+  const float cx = wheel.x + wheel.width / 2, cy = wheel.y + wheel.height / 2,
+              r = wheel.width * 0.4f;
+  touch(SDL_FINGERDOWN, 11, gas.x + gas.width / 2, gas.y + gas.height / 2);
+  touch(SDL_FINGERDOWN, 12, cx, cy + r);  // the top of the rim
+  step();
+  EXPECT_FLOAT_EQ(input.throttle(), 1);
+  touch(SDL_FINGERMOTION, 12, cx + r * 0.7071f, cy + r * 0.7071f);
+  touch(SDL_FINGERMOTION, 12, cx + r, cy);  // a quarter turn right
+  step();
+  EXPECT_NEAR(input.steering(), 0.5f, 0.02f);
+  EXPECT_FLOAT_EQ(input.throttle(), 1);
+  // The fingers are no mouse: no click went to the game.
+  EXPECT_FALSE(input.primaryHeld());
+
+  // A third finger taps Pause: the pause panel comes up and the driving controls, hidden, let go.
+  const eng::UiRect pause = rectOf("Canvas/Gameplay canvas/Pause");
+  touch(SDL_FINGERDOWN, 13, pause.x + 10, pause.y + 10);
+  touch(SDL_FINGERUP, 13, pause.x + 10, pause.y + 10);
+  step();
+  EXPECT_TRUE(at("Canvas/Pause panel").activeInHierarchy());
+  EXPECT_EQ(input.throttle(), 0);
+  EXPECT_EQ(input.controls(eng::ControlSource::Touch), eng::VehicleControls{});
+  touch(SDL_FINGERUP, 11, 0, 0);
+  touch(SDL_FINGERUP, 12, 0, 0);
+  step();
+  EXPECT_EQ(input.steering(), 0);
 }
 
 }  // namespace

@@ -84,9 +84,9 @@ TEST(Input, TheVehicleReadsEverySourceTogether) {
   input.setControls(S::Keyboard, {1, -1, 0, false});
   input.setControls(S::Touch, {0.5f, 0.25f, 0.3f, false});
   input.setControls(S::Gamepad, {0, 0, 0.8f, true});
-  EXPECT_FLOAT_EQ(input.throttle(), 1);     // 1.5, within range
+  EXPECT_FLOAT_EQ(input.throttle(), 1);  // 1.5, within range
   EXPECT_FLOAT_EQ(input.steering(), -0.75f);
-  EXPECT_FLOAT_EQ(input.brake(), 0.8f);     // the strongest
+  EXPECT_FLOAT_EQ(input.brake(), 0.8f);  // the strongest
   EXPECT_TRUE(input.handbrake());
   // Letting go of the keys leaves the finger's pedal and the pad's brake.
   input.setControls(S::Keyboard, {});
@@ -111,7 +111,7 @@ TEST(Input, TheStrongestRumbleRequestWaitsForTheBackend) {
   EXPECT_FALSE(input.takeRumble(strength, seconds));
   input.requestRumble(0.4f, 1);
   input.requestRumble(0.9f, 0.2f);
-  input.requestRumble(0.5f, 3);   // weaker: ignored
+  input.requestRumble(0.5f, 3);     // weaker: ignored
   input.requestRumble(0.9f, 0.3f);  // as strong: the longer wins
   input.requestRumble(NAN, 1);
   input.requestRumble(2, 0);  // no time: ignored

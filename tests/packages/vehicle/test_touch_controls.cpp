@@ -22,7 +22,9 @@ struct TouchWorld : ::testing::Test {
   TouchWorld() { eng::TypeRegistry::global().resetStatics(); }
   ~TouchWorld() override { eng::TypeRegistry::global().resetStatics(); }
   eng::Input& input() { return services.input; }
-  eng::PointerEvent at(long long id, float x, float y, const eng::UiRect& r) { return {id, x, y, r}; }
+  eng::PointerEvent at(long long id, float x, float y, const eng::UiRect& r) {
+    return {id, x, y, r};
+  }
   vehicle::TouchPedal& pedal(const char* name, PedalRole role, eng::GameObject* parent = nullptr) {
     auto& p = w.createObject(name, parent).addComponent<vehicle::TouchPedal>();
     p.role = role;
@@ -41,7 +43,7 @@ TEST_F(TouchWorld, TheWheelTurnsWithTheFingerAroundItsCentreAndSpringsBack) {
   wheel.knob = &knob.gameObject();
 
   ASSERT_TRUE(wheel.pointerDown(at(1, 200, 290, wheelRect)));  // the top of the rim
-  wheel.pointerMove(at(1, 290, 200, wheelRect));                // a quarter turn right
+  wheel.pointerMove(at(1, 290, 200, wheelRect));               // a quarter turn right
   EXPECT_NEAR(wheel.angle(), 90, 1e-3f);
   EXPECT_NEAR(input().steering(), 0.5f, 1e-4f);
   EXPECT_NEAR(knob.offset.x, 72, 1e-3f);  // the knob went round to the right
