@@ -206,7 +206,7 @@ std::vector<std::u32string> Font::wrap(std::string_view utf8, float maxWidth,
 }
 
 std::vector<PlacedGlyph> Font::layout(std::string_view utf8, const eng::UiRect& box,
-                                      float pixelSize) const {
+                                      float pixelSize, TextAlign align) const {
   std::vector<PlacedGlyph> out;
   if (!loaded() || pixelSize <= 0) return out;
   float scale = 1;
@@ -217,7 +217,10 @@ std::vector<PlacedGlyph> Font::layout(std::string_view utf8, const eng::UiRect& 
   const float blockTop = box.y + box.height / 2 + lh * static_cast<float>(lines.size()) / 2;
   for (size_t li = 0; li < lines.size(); ++li) {
     const auto& line = lines[li];
-    float pen = box.x + (box.width - advance(b, line, scale)) / 2;
+    const float spare = box.width - advance(b, line, scale);
+    float pen = box.x + (align == TextAlign::Left    ? 0
+                         : align == TextAlign::Right ? spare
+                                                     : spare / 2);
     // Baselines and glyph edges on whole pixels: each texel covers one pixel exactly.
     const float baseline =
         std::round(blockTop - lh * static_cast<float>(li) - (b.ascent + b.lineGap / 2) * scale);

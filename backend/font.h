@@ -17,6 +17,9 @@
 
 namespace backend {
 
+// Where the lines of a text sit across their box.
+enum class TextAlign { Centre, Left, Right };
+
 struct PlacedGlyph {
   float x0, y0, x1, y1;  // screen pixels, lower-left and upper-right corners
   float u0, v0, u1, v1;  // atlas coordinates (v0 at the glyph's top)
@@ -49,10 +52,10 @@ class Font {
   // The width of one line of text at `pixelSize`.
   float lineWidth(std::string_view utf8, float pixelSize) const;
   // Lines of text at `pixelSize`, wrapped at word breaks (and at '\n') to fit `box`'s width,
-  // centred horizontally and vertically in `box`. Text that does not fit overflows the box.
-  // Bakes the size when it is new.
-  std::vector<PlacedGlyph> layout(std::string_view utf8, const eng::UiRect& box,
-                                  float pixelSize) const;
+  // centred vertically in `box` and across it as `align` says. Text that does not fit
+  // overflows the box. Bakes the size when it is new.
+  std::vector<PlacedGlyph> layout(std::string_view utf8, const eng::UiRect& box, float pixelSize,
+                                  TextAlign align = TextAlign::Centre) const;
   // The lines layout() breaks the text into.
   std::vector<std::u32string> wrap(std::string_view utf8, float maxWidth, float pixelSize) const;
   // Distance between baselines at `pixelSize`.

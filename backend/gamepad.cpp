@@ -110,14 +110,9 @@ bool Gamepads::event(const SDL_Event& e, eng::Input& input) {
 
 void Gamepads::write(eng::Input& input) const {
   eng::VehicleControls all;
-  for (const auto& [id, p] : pads_) {
-    eng::VehicleControls c =
-        gamepadControls(p.leftX, p.leftTrigger, p.rightTrigger, p.brake, p.handbrake);
-    all.throttle += c.throttle;
-    all.steering += c.steering;
-    all.brake = std::max(all.brake, c.brake);
-    all.handbrake = all.handbrake || c.handbrake;
-  }
+  for (const auto& [id, p] : pads_)
+    eng::addControls(all,
+                     gamepadControls(p.leftX, p.leftTrigger, p.rightTrigger, p.brake, p.handbrake));
   input.setControls(eng::ControlSource::Gamepad, all);
 }
 

@@ -13,14 +13,16 @@ float unit(float w, float h) {
 }
 
 OverlayItem panel(eng::UiRect r, eng::Color c) {
-  return {OverlayItem::Kind::Panel, r, c, "", 0, nullptr};
+  return {OverlayItem::Kind::Panel, r, c, "", 0, nullptr, TextAlign::Centre};
 }
-OverlayItem label(eng::UiRect r, std::string text, float size, eng::Color c = eng::Color::white()) {
-  return {OverlayItem::Kind::Label, r, c, std::move(text), size, nullptr};
+OverlayItem label(eng::UiRect r, std::string text, float size, eng::Color c = eng::Color::white(),
+                  TextAlign align = TextAlign::Centre) {
+  return {OverlayItem::Kind::Label, r, c, std::move(text), size, nullptr, align};
 }
 OverlayItem button(eng::UiRect r, std::string text, float size, eng::Color c,
                    std::function<void()> action) {
-  return {OverlayItem::Kind::Button, r, c, std::move(text), size, std::move(action)};
+  return {OverlayItem::Kind::Button, r, c, std::move(text), size, std::move(action),
+          TextAlign::Centre};
 }
 
 const char* formatTitle(mobileads::AdFormat f) {
@@ -149,12 +151,14 @@ Overlay controlsHelp(std::function<void()> close, float w, float h) {
   eng::UiRect box{(w - pw) / 2, (h - ph) / 2, pw, ph};
   o.items.push_back(panel(box, {0.13f, 0.14f, 0.18f, 0.98f}));
   o.items.push_back(label({box.x, box.y + ph - 80 * u, pw, 60 * u}, "Controls", 38 * u));
-  const float keyW = pw * 0.3f, gap = 20 * u;
+  // The keys right-aligned against the actions, left-aligned.
+  const float keyW = pw * 0.32f, gap = 20 * u;
   float y = box.y + ph - 100 * u - rowH;
   for (const HelpLine& l : lines) {
-    o.items.push_back(
-        label({box.x + gap, y, keyW - gap, rowH}, l.input, 20 * u, {1.0f, 0.84f, 0.35f, 1}));
-    o.items.push_back(label({box.x + keyW, y, pw - keyW - gap, rowH}, l.action, 19 * u));
+    o.items.push_back(label({box.x + gap, y, keyW - 2 * gap, rowH}, l.input, 20 * u,
+                            {1.0f, 0.84f, 0.35f, 1}, TextAlign::Right));
+    o.items.push_back(label({box.x + keyW, y, pw - keyW - gap, rowH}, l.action, 19 * u,
+                            eng::Color::white(), TextAlign::Left));
     y -= rowH;
   }
   const float bw = 180 * u, bh = 56 * u;

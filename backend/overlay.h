@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/font.h"
 #include "engine/render/color.h"
 #include "engine/ui/rect_placement.h"
 
@@ -24,7 +25,8 @@ struct OverlayItem {
   eng::Color color;  // fill (panels, buttons) or text colour (labels)
   std::string text;  // label text or button caption
   float textSize = 0;
-  std::function<void()> action;  // buttons
+  std::function<void()> action;         // buttons
+  TextAlign align = TextAlign::Centre;  // labels
 };
 
 struct Overlay {

@@ -147,10 +147,11 @@ void UiPainter::ellipse(const eng::UiRect& r, eng::Color c, float hole) {
   }
 }
 
-void UiPainter::text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c) {
+void UiPainter::text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c,
+                     TextAlign align) {
   c = clamped(c);
   if (c.a <= 0) return;
-  for (const PlacedGlyph& g : font_.layout(utf8, box, pixelSize)) {
+  for (const PlacedGlyph& g : font_.layout(utf8, box, pixelSize, align)) {
     vertex(g.x0, g.y0, g.u0, g.v1, c);
     vertex(g.x1, g.y0, g.u1, g.v1, c);
     vertex(g.x1, g.y1, g.u1, g.v0, c);

@@ -29,8 +29,9 @@ class UiPainter {
   void fill(const eng::UiRect& r, eng::Color c, eng::FillMethod method, float amount);
   // The ellipse inscribed in `r`; with `hole` > 0 a ring whose hole is that share of its size.
   void ellipse(const eng::UiRect& r, eng::Color c, float hole = 0);
-  // Text centred in `box` (wrapped to its width) at `pixelSize`.
-  void text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c);
+  // Text in `box` (wrapped to its width, centred up and down) at `pixelSize`.
+  void text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c,
+            TextAlign align = TextAlign::Centre);
   // Draws what was queued.
   void flush();
 

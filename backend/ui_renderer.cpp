@@ -50,7 +50,7 @@ void drawOverlay(UiPainter& painter, const Overlay& overlay, float px, float py)
         painter.rect(it.rect, it.color);
         break;
       case OverlayItem::Kind::Label:
-        painter.text(it.rect, it.text, it.textSize, it.color);
+        painter.text(it.rect, it.text, it.textSize, it.color, it.align);
         break;
       case OverlayItem::Kind::Button:
         painter.rect(it.rect, controlTint(it.color, true, it.rect.contains(px, py), false));

@@ -61,27 +61,19 @@ void Input::setAxis(std::string_view name, float value) {
 }
 
 void Input::setThrottle(float v) {
-  VehicleControls c = controls(ControlSource::Direct);
-  c.throttle = v;
-  setControls(ControlSource::Direct, c);
+  setDirect(&VehicleControls::throttle, v);
 }
 
 void Input::setSteering(float v) {
-  VehicleControls c = controls(ControlSource::Direct);
-  c.steering = v;
-  setControls(ControlSource::Direct, c);
+  setDirect(&VehicleControls::steering, v);
 }
 
 void Input::setBrake(float v) {
-  VehicleControls c = controls(ControlSource::Direct);
-  c.brake = v;
-  setControls(ControlSource::Direct, c);
+  setDirect(&VehicleControls::brake, v);
 }
 
 void Input::setHandbrake(bool on) {
-  VehicleControls c = controls(ControlSource::Direct);
-  c.handbrake = on;
-  setControls(ControlSource::Direct, c);
+  setDirect(&VehicleControls::handbrake, on);
 }
 
 void Input::setControls(ControlSource source, VehicleControls c) {
@@ -92,14 +84,16 @@ void Input::setControls(ControlSource source, VehicleControls c) {
   combine();
 }
 
+void addControls(VehicleControls& into, const VehicleControls& c) {
+  into.throttle += c.throttle;
+  into.steering += c.steering;
+  into.brake = std::max(into.brake, c.brake);
+  into.handbrake = into.handbrake || c.handbrake;
+}
+
 void Input::combine() {
   VehicleControls all;
-  for (const VehicleControls& c : sources_) {
-    all.throttle += c.throttle;
-    all.steering += c.steering;
-    all.brake = std::max(all.brake, c.brake);
-    all.handbrake = all.handbrake || c.handbrake;
-  }
+  for (const VehicleControls& c : sources_) addControls(all, c);
   all.throttle = clampf(all.throttle, -1, 1);
   all.steering = clampf(all.steering, -1, 1);
   combined_ = all;

@@ -37,6 +37,10 @@ struct VehicleControls {
   bool operator==(const VehicleControls&) const = default;
 };
 
+// Adds `c` to `into` the way sources add up: throttle and steering summed (the sum is not
+// clamped here), the stronger brake, either handbrake.
+void addControls(VehicleControls& into, const VehicleControls& c);
+
 class Input {
  public:
   // Clears the per-frame flags at the end of each of `world`'s frames.
@@ -117,6 +121,13 @@ class Input {
   KeySet keysDown_, keysHeld_, keysUp_;
   std::unordered_map<std::string, float, Hash, std::equal_to<>> axes_;
   void combine();
+  // Changes one of the Direct source's values.
+  template <class M>
+  void setDirect(M VehicleControls::*field, M value) {
+    VehicleControls c = controls(ControlSource::Direct);
+    c.*field = value;
+    setControls(ControlSource::Direct, c);
+  }
   static constexpr int kSources = 4;
   VehicleControls sources_[kSources];
   VehicleControls combined_;

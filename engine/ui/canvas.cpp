@@ -12,7 +12,11 @@ float Canvas::scaleFor(float windowWidth, float windowHeight) const {
   if (referenceWidth <= 0 || referenceHeight <= 0 || windowWidth <= 0 || windowHeight <= 0)
     return 1;
   const float sw = windowWidth / referenceWidth, sh = windowHeight / referenceHeight;
-  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(sw, sh);
+  if (screenMatchMode == ScreenMatchMode::Expand) {
+    const float narrowest =
+        minimumWidth > 0 ? std::min(minimumWidth, referenceWidth) : referenceWidth;
+    return std::min(windowWidth / narrowest, sh);
+  }
   if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(sw, sh);
   // Blended in log space, so 0.5 between a 2x and a 0.5x scale gives 1x.
   float lw = std::log2(sw);
@@ -34,6 +38,7 @@ ENG_COMPONENT(Canvas) {
   t.field("referenceWidth", &Canvas::referenceWidth);
   t.field("referenceHeight", &Canvas::referenceHeight);
   t.field("screenMatchMode", &Canvas::screenMatchMode);
+  t.field("minimumWidth", &Canvas::minimumWidth);
   t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   t.field("sortingOrder", &Canvas::sortingOrder);
 }

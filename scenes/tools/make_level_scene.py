@@ -96,7 +96,7 @@ def label(name, text, anchor, offset, size=(400, 60), font=36, extra=None, activ
 
 
 def loading(name, scene):
-    return obj(name, active=False, comps=[rect((0.5, 0.5), (0, 0), (1920, 1080)),
+    return obj(name, active=False, comps=[comp("RectPlacement", anchorMin=[0, 0, 0], anchorMax=[1, 1, 0], size=[0, 0, 0]),
                                           comp("Image", color={"r": 0.05, "g": 0.05, "b": 0.08, "a": 1}),
                                           comp("loading_with_scene", scene_number=scene, fillcounter=f"Canvas/{name}/percent",
                                                slider_=f"Canvas/{name}/bar", load_scene=True)],
@@ -193,7 +193,7 @@ def canvas():
     rewards = [100 + 20 * k for k in range(LEVELS)]
     bonus = [50 + 10 * k for k in range(LEVELS)]
     top = (0.5, 1.0)
-    return obj("Canvas", comps=[comp("Canvas", screenMatchMode="Expand")], children=[
+    return obj("Canvas", comps=[comp("Canvas", screenMatchMode="Expand", minimumWidth=1100)], children=[
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
         label("Timer", "", top, (0, -50), (240, 60), 44,
               extra=[comp("TimeController", timeTM="Canvas/Timer",
@@ -273,7 +273,7 @@ def driving_controls():
         held("Gas", "GAS", "Accelerate", (1.0, 0.0), (-140, 160), (200, 240), green),
         held("Brake", "BRAKE", "BrakeReverse", (1.0, 0.0), (-370, 140), (200, 200), red, 30),
     ])
-    keys = obj("Keys", children=[label("Hint", "W/S drive   A/D steer   Space brake   F1 controls", (0.5, 0.0), (0, 40), (1200, 50), 28)])
+    keys = obj("Keys", children=[label("Hint", "W/S drive   A/D steer   Space brake   F1 controls", (0.5, 0.0), (0, 40), (1000, 50), 28)])
     return obj("Driving controls", comps=[comp("VehicleSettings"),
                                           comp("ControlScheme", keyboardControls=f"{base}/Keys", steeringWheelControls=f"{base}/Wheel and pedals",
                                                buttonControls=f"{base}/Buttons")],

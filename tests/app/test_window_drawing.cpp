@@ -143,6 +143,11 @@ TEST(Font, LaysOutTextCentredAndWrappedInItsBox) {
             std::u32string(U"a\uFFFDb"));
   EXPECT_EQ(backend::decodeUtf8("\xc3\xa9t\xc3"), std::u32string(U"\u00e9t\uFFFD"));
   EXPECT_TRUE(font.layout("", box, 30).empty());
+  // Left- and right-aligned lines start and end at the box's edges.
+  auto leftAligned = font.layout("Ham", box, 30, backend::TextAlign::Left);
+  auto rightAligned = font.layout("Ham", box, 30, backend::TextAlign::Right);
+  EXPECT_NEAR(leftAligned.front().x0, box.x, 4);
+  EXPECT_NEAR(rightAligned.back().x1, box.x + box.width, 4);
 
   backend::Font missing;
   EXPECT_FALSE(missing.load("/nonexistent/font.ttf"));

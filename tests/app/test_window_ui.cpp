@@ -1,6 +1,7 @@
 // The windowed player's UI, ads and keyboard, checked without a window.
 #include <gtest/gtest.h>
 
+#include "backend/font.h"
 #include "backend/keyboard.h"
 #include "backend/overlay.h"
 #include "backend/ui_layout.h"
@@ -211,6 +212,34 @@ TEST(QuitConfirmation, QuitAndCancelRunTheirActions) {
     if (it.kind == backend::OverlayItem::Kind::Button) o.click(it.rect.x + 1, it.rect.y + 1);
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(cancels, 1);
+}
+
+TEST(ControlsHelp, ListsEveryControlReadablyAtEveryWindowShapeAndCloses) {
+  backend::Font font;
+  ASSERT_TRUE(font.load(backend::Font::kDefaultPath));
+  for (auto [w, h] :
+       {std::pair{1280.0f, 720.0f}, {800.0f, 600.0f}, {2340.0f, 1080.0f}, {720.0f, 1280.0f}}) {
+    SCOPED_TRACE(w);
+    int closes = 0;
+    backend::Overlay o = backend::controlsHelp([&] { ++closes; }, w, h);
+    EXPECT_TRUE(o.modal);
+    std::string all;
+    for (const auto& it : o.items) {
+      EXPECT_TRUE(it.rect.x >= 0 && it.rect.y >= 0 && it.rect.x + it.rect.width <= w &&
+                  it.rect.y + it.rect.height <= h)
+          << it.text;
+      if (it.kind == backend::OverlayItem::Kind::Label) {
+        all += it.text + "\n";
+        // One line each: no row runs into the next.
+        EXPECT_EQ(font.wrap(it.text, it.rect.width, it.textSize).size(), 1u) << it.text;
+      }
+      if (it.kind == backend::OverlayItem::Kind::Button) o.click(it.rect.x + 1, it.rect.y + 1);
+    }
+    EXPECT_EQ(closes, 1);
+    for (const char* what :
+         {"W / Up", "Space", "Gamepad", "left stick steers", "F1", "Escape", "Mouse / touch"})
+      EXPECT_NE(all.find(what), std::string::npos) << what;
+  }
 }
 
 }  // namespace

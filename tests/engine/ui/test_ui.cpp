@@ -228,6 +228,12 @@ TEST_F(UiTest, AnExpandingCanvasKeepsItsWholeReferenceAreaInsideTheWindow) {
     EXPECT_LE(1920 * s, c.w + 1e-3f);
     EXPECT_LE(1080 * s, c.h + 1e-3f);
   }
+  // Screens that need only 1080 units across keep the height's scale down to that width.
+  canvas.minimumWidth = 1080;
+  EXPECT_FLOAT_EQ(canvas.scaleFor(1280, 720), 2 / 3.0f);
+  EXPECT_FLOAT_EQ(canvas.scaleFor(800, 600), 600 / 1080.0f);  // 1440 units across
+  EXPECT_FLOAT_EQ(canvas.scaleFor(720, 1280), 720 / 1080.0f);
+  EXPECT_FLOAT_EQ(canvas.scaleFor(540, 1280), 0.5f);
   canvas.screenMatchMode = eng::ScreenMatchMode::Shrink;
   EXPECT_FLOAT_EQ(canvas.scaleFor(720, 1280), 1280 / 1080.0f);
   canvas.screenMatchMode = eng::ScreenMatchMode::MatchWidthOrHeight;
