@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "backend/font.h"
 #include "backend/player.h"
 #include "backend/screenshot.h"
 #include "engine/input/input.h"
 #include "engine/platform/preference_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "game_scene.h"
 #include "packages/vehicle/vehicle_settings.h"
 
@@ -86,6 +88,71 @@ class WindowedScreens : public windowtest::GameScene {
 TEST_F(WindowedScreens, MenuScreensAreWholeAtEveryWindowShape) {
   load("menu.json");
   shoot({"mainmenu", "mode_selection", "buses", "trucks", "levelPanel0", "settings"});
+}
+
+// Every text of the main menu, at every window size, is on screen exactly as the font rasterises
+// it at that size: each glyph texel lands on one pixel, its coverage blended from the
+// background to the text's colour. A scaled bake (blurred when magnified, ragged when shrunk)
+// fails this.
+TEST_F(WindowedScreens, MenuTextIsDrawnOneTexelPerPixelAtEverySize) {
+  load("menu.json");
+  backend::Font font;
+  ASSERT_TRUE(font.load(backend::Font::kDefaultPath));
+  showOnly("Canvas", "mainmenu");
+  for (const windowtest::WindowSize& size : windowtest::kWindowSizes) {
+    SCOPED_TRACE(size.name());
+    backend::PlayerOptions options;
+    options.vsync = false;
+    options.sound = false;
+    options.width = size.w;
+    options.height = size.h;
+    options.frames = 2;
+    options.screenshot = dir() + "/text_" + size.name() + ".png";
+    backend::Player player(*world, options);
+    std::string error;
+    ASSERT_TRUE(player.open(error)) << error;
+    ASSERT_EQ(player.run(), 0);
+    backend::RgbaImage img = backend::readPng(options.screenshot);
+    ASSERT_EQ(img.width, size.w);
+    auto pixel = [&](int x, int yUp) {
+      return &img.pixels[(static_cast<size_t>(size.h - 1 - yUp) * size.w + x) * 4];
+    };
+    int texts = 0;
+    for (const backend::UiNode& n : player.layout().nodes) {
+      auto* t = n.object->getComponent<eng::Text>();
+      if (!t || t->text.empty()) continue;
+      ++texts;
+      const float px = static_cast<float>(t->fontSize) * n.scale;
+      // The background: a corner of the text's box, which centred text leaves bare.
+      const std::uint8_t* bg =
+          pixel(static_cast<int>(n.rect.x) + 2, static_cast<int>(n.rect.y) + 2);
+      long compared = 0, matched = 0;
+      for (const backend::PlacedGlyph& g : font.layout(t->text, n.rect, px)) {
+        const int w = static_cast<int>(g.x1 - g.x0), h = static_cast<int>(g.y1 - g.y0);
+        const int u0 = static_cast<int>(std::lround(g.u0 * font.atlasWidth()));
+        const int v0 = static_cast<int>(std::lround(g.v0 * font.atlasHeight()));
+        for (int j = 0; j < h; ++j)
+          for (int i = 0; i < w; ++i) {
+            const int x = static_cast<int>(g.x0) + i, y = static_cast<int>(g.y1) - 1 - j;
+            if (x < 0 || y < 0 || x >= size.w || y >= size.h) continue;
+            const float cover =
+                font.atlas()[static_cast<size_t>(v0 + j) * font.atlasWidth() + (u0 + i)] / 255.0f;
+            const std::uint8_t* p = pixel(x, y);
+            bool ok = true;
+            for (int k = 0; k < 3; ++k) {
+              const float fg = (k == 0 ? t->color.r : k == 1 ? t->color.g : t->color.b) * 255;
+              ok = ok && std::fabs(p[k] - (bg[k] + (fg - bg[k]) * cover)) <= 8;
+            }
+            ++compared;
+            matched += ok;
+          }
+      }
+      ASSERT_GT(compared, 0) << t->text;
+      // Neighbouring glyphs' padding may overlap by a pixel; everything else matches.
+      EXPECT_GT(static_cast<double>(matched) / compared, 0.97) << t->text << " at " << px << " px";
+    }
+    EXPECT_GE(texts, 6);
+  }
 }
 
 TEST_F(WindowedScreens, DrivingControlsAreWholeAtEveryWindowShape) {
@@ -163,6 +230,21 @@ TEST_F(WindowedScreens, SeveralFingersDriveTheOnScreenControlsAtOnce) {
   touch(SDL_FINGERUP, 12, 0, 0);
   step();
   EXPECT_EQ(input.steering(), 0);
+
+  // Resumed, the mouse holds a pedal as a finger does.
+  at("Canvas/Pause panel").setActive(false);
+  at("Canvas/Driving controls").setActive(true);
+  step();
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(gas.x + gas.width / 2);
+    e.button.y = static_cast<int>(720 - (gas.y + gas.height / 2));
+    SDL_PushEvent(&e);
+    step();
+    EXPECT_EQ(input.throttle(), type == SDL_MOUSEBUTTONDOWN ? 1 : 0);
+  }
 }
 
 }  // namespace
