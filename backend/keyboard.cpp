@@ -45,10 +45,9 @@ void DrivingKeys::releaseAll(eng::Input& input) {
 void DrivingKeys::write(eng::Input& input) const {
   float vertical = (held("w", "up") ? 1.0f : 0.0f) - (held("s", "down") ? 1.0f : 0.0f);
   float horizontal = (held("d", "right") ? 1.0f : 0.0f) - (held("a", "left") ? 1.0f : 0.0f);
-  input.setThrottle(vertical);
-  input.setSteering(horizontal);
-  input.setBrake(held("space") ? 1.0f : 0.0f);
-  input.setHandbrake(held("h") || held("left shift", "right shift"));
+  input.setControls(eng::ControlSource::Keyboard,
+                    {vertical, horizontal, held("space") ? 1.0f : 0.0f,
+                     held("h") || held("left shift", "right shift")});
   input.setAxis("Vertical", vertical);
   input.setAxis("Horizontal", horizontal);
 }

@@ -19,8 +19,9 @@ namespace backend {
 std::string keyName(SDL_Keycode key);
 
 // W / Up throttle forward, S / Down backward, A / Left and D / Right steer, Space brakes, H or
-// either Shift pulls the handbrake. Only a change of a driving key writes the controls, so
-// on-screen pedals and scripts keep working while no driving key is touched.
+// either Shift pulls the handbrake. The keys are the keyboard's share of the vehicle controls
+// (eng::ControlSource::Keyboard); the axes are written only when a driving key changes, so
+// scripts that set them keep working while no driving key is touched.
 class DrivingKeys {
  public:
   // Records a key going down or up; true when it was a driving key (the controls were written).

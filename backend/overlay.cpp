@@ -13,14 +13,16 @@ float unit(float w, float h) {
 }
 
 OverlayItem panel(eng::UiRect r, eng::Color c) {
-  return {OverlayItem::Kind::Panel, r, c, "", 0, nullptr};
+  return {OverlayItem::Kind::Panel, r, c, "", 0, nullptr, TextAlign::Centre};
 }
-OverlayItem label(eng::UiRect r, std::string text, float size, eng::Color c = eng::Color::white()) {
-  return {OverlayItem::Kind::Label, r, c, std::move(text), size, nullptr};
+OverlayItem label(eng::UiRect r, std::string text, float size, eng::Color c = eng::Color::white(),
+                  TextAlign align = TextAlign::Centre) {
+  return {OverlayItem::Kind::Label, r, c, std::move(text), size, nullptr, align};
 }
 OverlayItem button(eng::UiRect r, std::string text, float size, eng::Color c,
                    std::function<void()> action) {
-  return {OverlayItem::Kind::Button, r, c, std::move(text), size, std::move(action)};
+  return {OverlayItem::Kind::Button, r, c, std::move(text), size, std::move(action),
+          TextAlign::Centre};
 }
 
 const char* formatTitle(mobileads::AdFormat f) {
@@ -118,6 +120,52 @@ Overlay adOverlay(mobileads::Simulation& sim, float w, float h) {
                                {0.35f, 0.37f, 0.42f, 1}, [&sim] { sim.close(); }));
     }
   }
+  return o;
+}
+
+const std::vector<HelpLine>& controlsHelpLines() {
+  static const std::vector<HelpLine> lines = {
+      {"W / Up", "accelerate"},
+      {"S / Down", "brake; hold at a standstill to reverse"},
+      {"A D / Left Right", "steer"},
+      {"Space", "brake"},
+      {"H / Shift", "handbrake"},
+      {"Q / E / X", "left / right indicator, hazard lights"},
+      {"B", "horn"},
+      {"Mouse / touch", "buttons; the on-screen wheel, pedals or buttons"},
+      {"Gamepad", "left stick steers, right trigger accelerates"},
+      {"", "left trigger brakes, then reverses; B brakes; A handbrake"},
+      {"Settings", "Controls: keyboard, steering wheel or buttons"},
+      {"F1", "show or hide this help"},
+      {"Escape", "quit (asks first)"},
+  };
+  return lines;
+}
+
+Overlay controlsHelp(std::function<void()> close, float w, float h) {
+  Overlay o;
+  o.modal = true;
+  const float u = unit(w, h);
+  o.items.push_back(panel({0, 0, w, h}, {0, 0, 0, 0.55f}));
+  const auto& lines = controlsHelpLines();
+  const float rowH = 40 * u, pw = std::min(w - 20, 1120 * u);
+  const float ph = rowH * static_cast<float>(lines.size()) + 190 * u;
+  eng::UiRect box{(w - pw) / 2, (h - ph) / 2, pw, ph};
+  o.items.push_back(panel(box, {0.13f, 0.14f, 0.18f, 0.98f}));
+  o.items.push_back(label({box.x, box.y + ph - 80 * u, pw, 60 * u}, "Controls", 38 * u));
+  // The keys right-aligned against the actions, left-aligned.
+  const float keyW = pw * 0.32f, gap = 20 * u;
+  float y = box.y + ph - 100 * u - rowH;
+  for (const HelpLine& l : lines) {
+    o.items.push_back(label({box.x + gap, y, keyW - 2 * gap, rowH}, l.input, 20 * u,
+                            {1.0f, 0.84f, 0.35f, 1}, TextAlign::Right));
+    o.items.push_back(label({box.x + keyW, y, pw - keyW - gap, rowH}, l.action, 19 * u,
+                            eng::Color::white(), TextAlign::Left));
+    y -= rowH;
+  }
+  const float bw = 180 * u, bh = 56 * u;
+  o.items.push_back(button({w / 2 - bw / 2, box.y + 24 * u, bw, bh}, "Close", 24 * u,
+                           {0.35f, 0.37f, 0.42f, 1}, std::move(close)));
   return o;
 }
 

@@ -59,6 +59,7 @@ Player::Player(eng::World& world, PlayerOptions options)
 
 Player::~Player() {
   self_.reset();
+  gamepads_.reset();
   audio_.reset();
   gl_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -74,6 +75,8 @@ bool Player::open(std::string& error) {
   // Without a display SDL falls back to drivers that draw nowhere; a player nobody can see
   // would run forever. They are used only when asked for by name (SDL_VIDEODRIVER). A display
   // server that is busy can refuse a connection for a moment: try a few times before giving up.
+  // Fingers are handled as fingers (several at once), not as a mouse SDL makes up from them.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   bool opened = false;
   for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
     if (attempt > 0) SDL_Delay(200);
@@ -127,6 +130,8 @@ bool Player::open(std::string& error) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   world_.console().log(std::string("player: OpenGL ") + (version ? version : "?") + " on " +
                        (renderer ? renderer : "?"));
+  gamepads_ = std::make_unique<Gamepads>(&world_.console());
+  if (!gamepads_->open()) gamepads_.reset();
   if (options_.sound) {
     audio_ = std::make_unique<AudioOutput>(world_);
     if (!audio_->open()) audio_.reset();
@@ -166,6 +171,7 @@ int Player::run() {
     dt = std::clamp(dt, 1e-4, options_.maxFrameSeconds);
     world_.tick(dt);
     if (audio_) audio_->update();
+    if (auto* input = world_.service<eng::Input>(); input && gamepads_) gamepads_->update(*input);
     ++framesRun_;
     const bool quitting = app && app->quitRequested();
     const bool lastFrame = quitting || (options_.frames >= 0 && framesRun_ >= options_.frames);
@@ -220,31 +226,49 @@ void Player::pollEvents() {
           if (auto* facts = world_.service<eng::DeviceFacts>()) facts->setScreenSize(w, h);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) {
           driving_.releaseAll(*input);
+          pointers_.releaseAll();
+          primary_ = kNoPointer;
+          pressed_.reset();
           input->clear();
         }
         break;
       case SDL_MOUSEMOTION:
-        if (input) input->movePointer(pointer(e.motion.x, e.motion.y));
-        if (auto* c = dynamic_cast<eng::Selectable*>(pressed_.get());
-            c && (e.motion.state & SDL_BUTTON_LMASK))
-          if (const UiNode* n = layout_.find(&c->gameObject())) {
-            eng::Vec3 p = pointer(e.motion.x, e.motion.y);
-            world_.guard("player: drag", [&] { drag(*c, *n, p.x, p.y); });
-          }
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          eng::Vec3 p = pointer(e.motion.x, e.motion.y);
+          pointerMove(PointerRouter::kMouse, p.x, p.y);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) {
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
           eng::Vec3 p = pointer(e.button.x, e.button.y);
-          if (input) input->movePointer(p);
-          pointerButton(e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
+          if (e.type == SDL_MOUSEBUTTONDOWN)
+            pointerDown(PointerRouter::kMouse, p.x, p.y);
+          else
+            pointerUp(PointerRouter::kMouse, p.x, p.y);
         }
         break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Finger places are 0..1 across the window, from its top.
+        const float x = e.tfinger.x * static_cast<float>(w);
+        const float y = static_cast<float>(h) - e.tfinger.y * static_cast<float>(h);
+        const long long id = static_cast<long long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN)
+          pointerDown(id, x, y);
+        else if (e.type == SDL_FINGERMOTION)
+          pointerMove(id, x, y);
+        else
+          pointerUp(id, x, y);
+        break;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.repeat == 0) keyEvent(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         break;
       default:
+        if (gamepads_ && input) gamepads_->event(e, *input);
         break;
     }
   }
@@ -253,6 +277,7 @@ void Player::pollEvents() {
 Overlay Player::overlays(float w, float h) {
   Overlay o;
   if (auto* ads = world_.service<mobileads::MobileAds>()) o = adOverlay(ads->simulation(), w, h);
+  if (showingHelp_) o.append(controlsHelp([this] { showingHelp_ = false; }, w, h));
   if (confirmingQuit_) {
     auto* app = world_.service<eng::Application>();
     o.append(quitConfirmation(
@@ -268,26 +293,53 @@ Overlay Player::overlays(float w, float h) {
   return o;
 }
 
-void Player::pointerButton(bool down, float x, float y) {
+void Player::pointerDown(long long id, float x, float y) {
   auto* input = world_.service<eng::Input>();
+  if (id == PointerRouter::kMouse && input) input->movePointer({x, y, 0});
   int w = 0, h = 0;
   screenSize(w, h);
-  if (down) {
-    // The overlays come first; a modal one keeps the click from the game.
-    bool taken = false;
-    world_.guard("player: overlay", [&] {
-      taken = overlays(static_cast<float>(w), static_cast<float>(h)).click(x, y);
-    });
-    if (taken) return;
-    if (input) input->pressPrimary();
-    eng::Selectable* control = layout_.controlAt(x, y);
-    pressed_ = control;
-    if (control && !dynamic_cast<eng::Button*>(control))
-      if (const UiNode* n = layout_.find(&control->gameObject()))
-        world_.guard("player: drag", [&] { drag(*control, *n, x, y); });
-    return;
+  // The overlays come first; a modal one keeps the click from the game.
+  bool taken = false;
+  world_.guard("player: overlay",
+               [&] { taken = overlays(static_cast<float>(w), static_cast<float>(h)).click(x, y); });
+  if (taken) return;
+  // A wheel or pedal holds on to its pointer; it presses no button and drags nothing else.
+  bool routed = false;
+  world_.guard("player: pointer", [&] { routed = pointers_.down(id, x, y, layout_); });
+  if (routed || primary_ != kNoPointer) return;  // one pointer at a time presses buttons
+  primary_ = id;
+  if (input) {
+    input->movePointer({x, y, 0});
+    input->pressPrimary();
   }
-  if (input && input->primaryHeld()) input->releasePrimary();
+  eng::Selectable* control = layout_.controlAt(x, y);
+  pressed_ = control;
+  if (control && !dynamic_cast<eng::Button*>(control))
+    if (const UiNode* n = layout_.find(&control->gameObject()))
+      world_.guard("player: drag", [&] { drag(*control, *n, x, y); });
+}
+
+void Player::pointerMove(long long id, float x, float y) {
+  auto* input = world_.service<eng::Input>();
+  if (id == PointerRouter::kMouse && input) input->movePointer({x, y, 0});  // hover, too
+  bool routed = false;
+  world_.guard("player: pointer", [&] { routed = pointers_.move(id, x, y, layout_); });
+  if (routed || id != primary_) return;
+  if (input) input->movePointer({x, y, 0});
+  if (auto* c = dynamic_cast<eng::Selectable*>(pressed_.get()))
+    if (const UiNode* n = layout_.find(&c->gameObject()))
+      world_.guard("player: drag", [&] { drag(*c, *n, x, y); });
+}
+
+void Player::pointerUp(long long id, float x, float y) {
+  bool routed = false;
+  world_.guard("player: pointer", [&] { routed = pointers_.up(id); });
+  if (routed || id != primary_) return;
+  primary_ = kNoPointer;
+  if (auto* input = world_.service<eng::Input>()) {
+    input->movePointer({x, y, 0});
+    if (input->primaryHeld()) input->releasePrimary();
+  }
   eng::Component* was = pressed_.get();
   pressed_.reset();
   // A button is pressed by a click that goes down and up on it.
@@ -308,7 +360,11 @@ void Player::keyEvent(const std::string& name, bool down) {
     driving_.key(name, down, *input);
   }
   if (!down) return;
-  if (name == "escape") {
+  if (name == "f1") {
+    showingHelp_ = !showingHelp_;
+  } else if (name == "escape" && showingHelp_ && !confirmingQuit_) {
+    showingHelp_ = false;
+  } else if (name == "escape") {
     if (confirmingQuit_) {
       confirmingQuit_ = false;
       if (auto* app = world_.service<eng::Application>())

@@ -7,21 +7,25 @@
 //   return player.run();
 //
 // Each frame: the window's events feed eng::Input (pointer, primary button, keys by name, the
-// driving keys as vehicle controls) and the UI (a click on a control presses it); then the world
+// driving keys and gamepads as vehicle controls) and the UI (a click on a control presses it; a
+// mouse button or finger held on an on-screen wheel or pedal drives it, several fingers at
+// once: backend/pointer_router.h); then the world
 // runs one frame of the real time since the last one (clamped), and its draw phase draws the 3D
-// world, the UI and the overlays (ads, quit confirmation). Escape asks to quit (a second Escape
-// or "Quit" confirms). Unless the options say otherwise, the world's audio sources sound
-// through the default audio device (backend/audio_output.h); without one the game runs silent. The
-// loop ends when the window closes, the game asks to quit (eng::Application), or after the given
-// number of frames.
+// world, the UI and the overlays (ads, the controls help, quit confirmation). F1 shows and hides
+// the controls help; Escape closes it, or asks to quit (a second Escape or "Quit" confirms). Unless
+// the options say otherwise, the world's audio sources sound through the default audio device
+// (backend/audio_output.h); without one the game runs silent. The loop ends when the window closes,
+// the game asks to quit (eng::Application), or after the given number of frames.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "backend/font.h"
+#include "backend/gamepad.h"
 #include "backend/keyboard.h"
 #include "backend/overlay.h"
+#include "backend/pointer_router.h"
 #include "backend/ui_layout.h"
 #include "engine/core/handle.h"
 
@@ -63,13 +67,18 @@ class Player {
   // Changes the frame count run() stops at (counted from the first frame; -1: no limit), so a
   // caller can run some frames, act, and run on.
   void setFrameLimit(long long frames) { options_.frames = frames; }
+  // Changes where run() writes its screenshot ("" for none).
+  void setScreenshot(std::string path) { options_.screenshot = std::move(path); }
   // The UI as the last frame laid it out.
   const UiLayout& layout() const { return layout_; }
 
  private:
   struct Gl;
   void pollEvents();
-  void pointerButton(bool down, float x, float y);
+  // A pointer (PointerRouter::kMouse, or a finger's id) at window pixels (origin lower left).
+  void pointerDown(long long id, float x, float y);
+  void pointerMove(long long id, float x, float y);
+  void pointerUp(long long id, float x, float y);
   void keyEvent(const std::string& name, bool down);
   void draw();
   Overlay overlays(float w, float h);
@@ -84,7 +93,12 @@ class Player {
   std::unique_ptr<AudioOutput> audio_;
   UiLayout layout_;
   DrivingKeys driving_;
-  eng::Handle<eng::Component> pressed_;  // the control the primary button went down on
+  std::unique_ptr<Gamepads> gamepads_;
+  PointerRouter pointers_;
+  static constexpr long long kNoPointer = -2;
+  long long primary_ = kNoPointer;       // the pointer that presses buttons and drags sliders
+  eng::Handle<eng::Component> pressed_;  // the control the primary pointer went down on
+  bool showingHelp_ = false;
   bool confirmingQuit_ = false;
   bool closed_ = false;
   long long framesRun_ = 0;

@@ -1,6 +1,7 @@
 #include "backend/ui_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "backend/ui_geometry.h"
 
@@ -46,8 +47,7 @@ UiPainter::UiPainter(const Font& font) : font_(font), program_(kVertex, kFragmen
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (font.loaded()) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font.atlas().data());
+    upload();
   } else {
     // No font: a white texel, so shapes still draw (texts do not).
     const unsigned char white = 255;
@@ -80,6 +80,14 @@ UiPainter::~UiPainter() {
   glDeleteTextures(1, &texture_);
 }
 
+void UiPainter::upload() {
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED,
+               GL_UNSIGNED_BYTE, font_.atlas().data());
+  uploadedVersion_ = font_.atlasVersion();
+}
+
 void UiPainter::begin(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
@@ -110,10 +118,40 @@ void UiPainter::fill(const eng::UiRect& r, eng::Color c, eng::FillMethod method,
   for (size_t i = 0; i + 1 < xy.size(); i += 2) vertex(xy[i], xy[i + 1], u, v, c);
 }
 
-void UiPainter::text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c) {
+void UiPainter::ellipse(const eng::UiRect& r, eng::Color c, float hole) {
+  c = clamped(c);
+  if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
+  const float u = font_.loaded() ? font_.whiteU() : 0.5f,
+              v = font_.loaded() ? font_.whiteV() : 0.5f;
+  const float cx = r.x + r.width / 2, cy = r.y + r.height / 2, rx = r.width / 2, ry = r.height / 2;
+  hole = std::clamp(hole, 0.0f, 0.99f);
+  // Enough segments that the edge looks round at any size.
+  const int n = std::clamp(static_cast<int>(std::max(rx, ry) / 2), 24, 128);
+  for (int i = 0; i < n; ++i) {
+    const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(n);
+    const float x0 = std::cos(a0), y0 = std::sin(a0), x1 = std::cos(a1), y1 = std::sin(a1);
+    if (hole <= 0) {
+      vertex(cx, cy, u, v, c);
+      vertex(cx + rx * x0, cy + ry * y0, u, v, c);
+      vertex(cx + rx * x1, cy + ry * y1, u, v, c);
+    } else {
+      const float hx = rx * hole, hy = ry * hole;
+      vertex(cx + hx * x0, cy + hy * y0, u, v, c);
+      vertex(cx + rx * x0, cy + ry * y0, u, v, c);
+      vertex(cx + rx * x1, cy + ry * y1, u, v, c);
+      vertex(cx + hx * x0, cy + hy * y0, u, v, c);
+      vertex(cx + rx * x1, cy + ry * y1, u, v, c);
+      vertex(cx + hx * x1, cy + hy * y1, u, v, c);
+    }
+  }
+}
+
+void UiPainter::text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c,
+                     TextAlign align) {
   c = clamped(c);
   if (c.a <= 0) return;
-  for (const PlacedGlyph& g : font_.layout(utf8, box, pixelSize)) {
+  for (const PlacedGlyph& g : font_.layout(utf8, box, pixelSize, align)) {
     vertex(g.x0, g.y0, g.u0, g.v1, c);
     vertex(g.x1, g.y0, g.u1, g.v1, c);
     vertex(g.x1, g.y1, g.u1, g.v0, c);
@@ -133,6 +171,8 @@ void UiPainter::flush() {
   glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
   glUniform1i(program_.uniform("uAtlas"), 0);
   glActiveTexture(GL_TEXTURE0);
+  // Texts of this pass may have baked a new size into the atlas.
+  if (font_.loaded() && font_.atlasVersion() != uploadedVersion_) upload();
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);

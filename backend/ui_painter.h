@@ -27,8 +27,11 @@ class UiPainter {
   // A rectangle's outline, `thickness` pixels wide, inside the rectangle.
   void frame(const eng::UiRect& r, eng::Color c, float thickness);
   void fill(const eng::UiRect& r, eng::Color c, eng::FillMethod method, float amount);
-  // Text centred in `box` (wrapped to its width) at `pixelSize`.
-  void text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c);
+  // The ellipse inscribed in `r`; with `hole` > 0 a ring whose hole is that share of its size.
+  void ellipse(const eng::UiRect& r, eng::Color c, float hole = 0);
+  // Text in `box` (wrapped to its width, centred up and down) at `pixelSize`.
+  void text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c,
+            TextAlign align = TextAlign::Centre);
   // Draws what was queued.
   void flush();
 
@@ -36,12 +39,14 @@ class UiPainter {
 
  private:
   void vertex(float x, float y, float u, float v, eng::Color c);
+  void upload();
 
   const Font& font_;
   GlProgram program_;
   GLuint texture_ = 0, vao_ = 0, vbo_ = 0;
   std::vector<float> batch_;
   int width_ = 1, height_ = 1;
+  int uploadedVersion_ = -1;
 };
 
 }  // namespace backend

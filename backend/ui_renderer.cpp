@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/image.h"
+#include "engine/ui/pointer_control.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
@@ -23,9 +24,18 @@ void drawUi(UiPainter& painter, const UiLayout& layout, const eng::Selectable* h
     const eng::GameObject& o = *node.object;
     if (auto* img = o.getComponent<eng::Image>(); img && img->enabled()) {
       eng::Color c = img->color;
-      if (auto* sel = o.getComponent<eng::Selectable>(); sel && sel->enabled())
-        c = controlTint(c, sel->interactable, sel == hovered, sel == pressed);
-      painter.fill(node.rect, c, img->fillMethod, img->fillAmount);
+      if (auto* sel = o.getComponent<eng::Selectable>(); sel && sel->enabled()) {
+        // A wheel or pedal looks pressed while a finger (or the mouse) holds it.
+        auto* held = dynamic_cast<const eng::PointerControl*>(sel);
+        c = controlTint(c, sel->interactable, sel == hovered,
+                        sel == pressed || (held && held->held()));
+      }
+      if (img->sprite == kCircleSprite)
+        painter.ellipse(node.rect, c);
+      else if (img->sprite == kRingSprite)
+        painter.ellipse(node.rect, c, 0.72f);
+      else
+        painter.fill(node.rect, c, img->fillMethod, img->fillAmount);
     }
     if (auto* txt = o.getComponent<eng::Text>(); txt && txt->enabled() && !txt->text.empty())
       painter.text(node.rect, txt->text, static_cast<float>(txt->fontSize) * node.scale,
@@ -40,7 +50,7 @@ void drawOverlay(UiPainter& painter, const Overlay& overlay, float px, float py)
         painter.rect(it.rect, it.color);
         break;
       case OverlayItem::Kind::Label:
-        painter.text(it.rect, it.text, it.textSize, it.color);
+        painter.text(it.rect, it.text, it.textSize, it.color, it.align);
         break;
       case OverlayItem::Kind::Button:
         painter.rect(it.rect, controlTint(it.color, true, it.rect.contains(px, py), false));

@@ -1,9 +1,10 @@
 // Draws the laid-out UI and the player's overlays with the UI painter.
 //
 // Images draw as their colour (sprites are not loaded yet: a sprite image shows its tint), with
-// their fill. Texts draw centred in their rectangle at their font size times the canvas scale. A
-// control's own image shows its state: dimmed while it is not interactable, lighter under the
-// pointer, darker while pressed.
+// their fill; the built-in sprites "circle" and "ring" draw as the disc or ring inscribed in
+// their rectangle (the on-screen steering wheel). Texts draw centred in their rectangle at their
+// font size times the canvas scale. A control's own image shows its state: dimmed while it is not
+// interactable, lighter under the pointer, darker while pressed.
 #pragma once
 
 #include "backend/overlay.h"
@@ -11,6 +12,9 @@
 #include "backend/ui_painter.h"
 
 namespace backend {
+
+inline constexpr const char* kCircleSprite = "circle";
+inline constexpr const char* kRingSprite = "ring";
 
 // The tint a control's state gives its image.
 eng::Color controlTint(eng::Color color, bool interactable, bool hovered, bool pressed);

@@ -1,5 +1,8 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/world.h"
 
 namespace eng {
@@ -57,6 +60,64 @@ void Input::setAxis(std::string_view name, float value) {
     it->second = clampAxis(value);
 }
 
+void Input::setThrottle(float v) {
+  setDirect(&VehicleControls::throttle, v);
+}
+
+void Input::setSteering(float v) {
+  setDirect(&VehicleControls::steering, v);
+}
+
+void Input::setBrake(float v) {
+  setDirect(&VehicleControls::brake, v);
+}
+
+void Input::setHandbrake(bool on) {
+  setDirect(&VehicleControls::handbrake, on);
+}
+
+void Input::setControls(ControlSource source, VehicleControls c) {
+  c.throttle = clampAxis(c.throttle);
+  c.steering = clampAxis(c.steering);
+  c.brake = clampf(clampAxis(c.brake), 0, 1);
+  sources_[static_cast<int>(source)] = c;
+  combine();
+}
+
+void addControls(VehicleControls& into, const VehicleControls& c) {
+  into.throttle += c.throttle;
+  into.steering += c.steering;
+  into.brake = std::max(into.brake, c.brake);
+  into.handbrake = into.handbrake || c.handbrake;
+}
+
+void Input::combine() {
+  VehicleControls all;
+  for (const VehicleControls& c : sources_) addControls(all, c);
+  all.throttle = clampf(all.throttle, -1, 1);
+  all.steering = clampf(all.steering, -1, 1);
+  combined_ = all;
+}
+
+void Input::requestRumble(float strength, float seconds) {
+  if (std::isnan(strength) || std::isnan(seconds) || strength <= 0 || seconds <= 0) return;
+  strength = clampf(strength, 0, 1);
+  if (strength > rumbleStrength_) {
+    rumbleStrength_ = strength;
+    rumbleSeconds_ = seconds;
+  } else if (strength == rumbleStrength_) {
+    rumbleSeconds_ = std::max(rumbleSeconds_, seconds);
+  }
+}
+
+bool Input::takeRumble(float& strength, float& seconds) {
+  if (rumbleStrength_ <= 0) return false;
+  strength = rumbleStrength_;
+  seconds = rumbleSeconds_;
+  rumbleStrength_ = rumbleSeconds_ = 0;
+  return true;
+}
+
 void Input::endFrame() {
   deltaX_ = deltaY_ = 0;
   primaryDown_ = primaryUp_ = false;
@@ -69,8 +130,8 @@ void Input::clear() {
   primaryHeld_ = false;
   keysHeld_.clear();
   axes_.clear();
-  throttle_ = steering_ = brake_ = 0;
-  handbrake_ = false;
+  for (VehicleControls& c : sources_) c = {};
+  combined_ = {};
 }
 
 }  // namespace eng

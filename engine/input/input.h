@@ -2,6 +2,11 @@
 // controls. The windowed backend feeds it from the mouse, keyboard and gamepad; on-screen
 // controls and play-test scripts feed it too.
 //
+// The vehicle controls come from several sources at once (keyboard, gamepad, on-screen touch
+// controls, scripts): each source keeps its own values and the vehicle reads them together, so
+// letting go of a key never cancels a pedal a finger still holds. Throttle and steering are the
+// sum of the sources (within -1..1), the brake the strongest one, the handbrake any.
+//
 // "Went down" and "went up" flags, and the pointer's movement, are per frame: what is fed
 // before or during a frame is seen by that frame's callbacks and cleared when the frame ends
 // (an end-of-frame hook of the world; endFrame() does the same by hand). Held states last until
@@ -19,6 +24,22 @@
 namespace eng {
 
 class World;
+
+// Who sets a share of the vehicle controls. Direct: scripts, the autopilot and setThrottle() and
+// friends.
+enum class ControlSource { Direct = 0, Keyboard, Gamepad, Touch };
+
+struct VehicleControls {
+  float throttle = 0;  // -1 (reverse) .. 1
+  float steering = 0;  // -1 (left) .. 1 (right)
+  float brake = 0;     // 0 .. 1
+  bool handbrake = false;
+  bool operator==(const VehicleControls&) const = default;
+};
+
+// Adds `c` to `into` the way sources add up: throttle and steering summed (the sum is not
+// clamped here), the stronger brake, either handbrake.
+void addControls(VehicleControls& into, const VehicleControls& c);
 
 class Input {
  public:
@@ -53,15 +74,28 @@ class Input {
   float axis(std::string_view name) const;
   void setAxis(std::string_view name, float value);
 
-  // ---- vehicle controls ----
-  float throttle() const { return throttle_; }  // -1 (reverse) .. 1
-  float steering() const { return steering_; }  // -1 (left) .. 1 (right)
-  float brake() const { return brake_; }        // 0 .. 1 (negative values read as 0)
-  bool handbrake() const { return handbrake_; }
-  void setThrottle(float v) { throttle_ = clampAxis(v); }
-  void setSteering(float v) { steering_ = clampAxis(v); }
-  void setBrake(float v) { brake_ = clampf(clampAxis(v), 0, 1); }
-  void setHandbrake(bool on) { handbrake_ = on; }
+  // ---- vehicle controls: every source together ----
+  float throttle() const { return combined_.throttle; }  // -1 (reverse) .. 1
+  float steering() const { return combined_.steering; }  // -1 (left) .. 1 (right)
+  float brake() const { return combined_.brake; }        // 0 .. 1 (negative values read as 0)
+  bool handbrake() const { return combined_.handbrake; }
+  // The Direct source's share.
+  void setThrottle(float v);
+  void setSteering(float v);
+  void setBrake(float v);
+  void setHandbrake(bool on);
+  // One source's share (values are brought into range).
+  void setControls(ControlSource source, VehicleControls controls);
+  const VehicleControls& controls(ControlSource source) const {
+    return sources_[static_cast<int>(source)];
+  }
+
+  // ---- rumble of the player's gamepad ----
+  // Asks for a rumble of `strength` (0..1) for `seconds`; the strongest request since the
+  // backend last took one wins.
+  void requestRumble(float strength, float seconds);
+  // The pending request, if any, and clears it (the backend, once per frame).
+  bool takeRumble(float& strength, float& seconds);
 
   // Clears the per-frame flags and movement.
   void endFrame();
@@ -86,8 +120,18 @@ class Input {
   bool primaryDown_ = false, primaryHeld_ = false, primaryUp_ = false;
   KeySet keysDown_, keysHeld_, keysUp_;
   std::unordered_map<std::string, float, Hash, std::equal_to<>> axes_;
-  float throttle_ = 0, steering_ = 0, brake_ = 0;
-  bool handbrake_ = false;
+  void combine();
+  // Changes one of the Direct source's values.
+  template <class M>
+  void setDirect(M VehicleControls::*field, M value) {
+    VehicleControls c = controls(ControlSource::Direct);
+    c.*field = value;
+    setControls(ControlSource::Direct, c);
+  }
+  static constexpr int kSources = 4;
+  VehicleControls sources_[kSources];
+  VehicleControls combined_;
+  float rumbleStrength_ = 0, rumbleSeconds_ = 0;
   // Lets the world's hook notice that this service is gone.
   std::shared_ptr<Input*> self_ = std::make_shared<Input*>(this);
 };

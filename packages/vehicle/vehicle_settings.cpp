@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "engine/core/world.h"
+#include "engine/platform/preference_store.h"
+
 namespace vehicle {
 
 ControlType VehicleSettings::controlType = ControlType::Keyboard;
@@ -13,6 +16,15 @@ void VehicleSettings::setControlTypeIndex(int index) {
     return;
   }
   controlType = static_cast<ControlType>(index);
+  if (auto* prefs = world().service<eng::PreferenceStore>(); prefs && !preferenceKey.empty())
+    prefs->set(preferenceKey, index);
+}
+
+void VehicleSettings::onEnable() {
+  auto* prefs = world().service<eng::PreferenceStore>();
+  if (!prefs || preferenceKey.empty() || !prefs->has(preferenceKey)) return;
+  const int stored = prefs->get(preferenceKey);
+  if (stored >= 0 && stored <= 2) controlType = static_cast<ControlType>(stored);
 }
 
 }  // namespace vehicle
@@ -24,5 +36,6 @@ const eng::EnumInfo& eng::EnumTraits<vehicle::ControlType>::info() {
 
 ENG_COMPONENT_NAMED(vehicle::VehicleSettings, "VehicleSettings") {
   t.staticField("controlType", &vehicle::VehicleSettings::controlType);
+  t.field("preferenceKey", &vehicle::VehicleSettings::preferenceKey);
   t.op("setControlType", &vehicle::VehicleSettings::setControlTypeIndex);
 }

@@ -1,7 +1,12 @@
 // The package's global settings object: which controls drive the player's vehicle. Keyboard reads
 // the keyboard's vehicle axes, mobile the on-screen touch controls, custom only what code feeds
 // in through CarController::setInput.
+//
+// A settings object placed in a scene keeps the choice across runs: with a `preferenceKey`, it
+// reads the stored type when it becomes active and stores every type set through it.
 #pragma once
+
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
@@ -17,8 +22,13 @@ class VehicleSettings : public eng::Component {
 
   static void setControlType(ControlType type) { controlType = type; }
   // The scene-facing form: 0 keyboard, 1 mobile, 2 custom; other values are refused on the
-  // console and change nothing.
+  // console and change nothing. Stored under `preferenceKey` when it is set.
   void setControlTypeIndex(int index);
+
+  // The stored control type's key ("" keeps nothing). A stored value that is no control type
+  // is left alone and changes nothing.
+  std::string preferenceKey = "controlType";
+  void onEnable() override;
 };
 
 }  // namespace vehicle

@@ -99,7 +99,7 @@ def label(name, text, anchor, offset, size=(400, 60), font=36, extra=None, activ
 
 
 def loading(name, scene):
-    return obj(name, active=False, comps=[rect((0.5, 0.5), (0, 0), (1920, 1080)),
+    return obj(name, active=False, comps=[comp("RectPlacement", anchorMin=[0, 0, 0], anchorMax=[1, 1, 0], size=[0, 0, 0]),
                                           comp("Image", color={"r": 0.05, "g": 0.05, "b": 0.08, "a": 1}),
                                           comp("loading_with_scene", scene_number=scene, fillcounter=f"Canvas/{name}/percent",
                                                slider_=f"Canvas/{name}/bar", load_scene=True)],
@@ -116,7 +116,7 @@ def vehicle(name, truck):
             comp("BoxCollider", size=[2.5, 2.8 if truck else 2.6, length], center=[0, 1.6, 0]),
             # Wheels, drivetrain and mass come from the fleet model (packages/vehicle/presets.cpp).
             comp("CarController", model=MODELS[name]),
-            comp("AudioSource", clip="crash", playOnAwake=False),
+            comp("AudioSource", clip="crash", playOnAwake=False), comp("CrashRumble"),
             comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound=f"Vehicles/{name}",
                  pickedObjects=[f"Vehicles/{name}/Riders/R{i + 1}" for i in range(LEVELS)]),
             comp("Camera_Manager", player_Cameras=["Camera rig", f"Vehicles/{name}/Inside Camera"])]
@@ -215,7 +215,7 @@ def canvas():
     rewards = [100 + 20 * k for k in range(LEVELS)]
     bonus = [50 + 10 * k for k in range(LEVELS)]
     top = (0.5, 1.0)
-    return obj("Canvas", comps=[comp("Canvas")], children=[
+    return obj("Canvas", comps=[comp("Canvas", screenMatchMode="Expand", minimumWidth=1100)], children=[
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
         label("Coins", "", (1.0, 1.0), (-160, -50), (260, 60), extra=[comp("coinsHandler", coinText="Canvas/Coins")]),
         obj("Parking", active=False, comps=[rect((0.5, 0.85), (0, 0), (400, 24)),
@@ -233,9 +233,9 @@ def canvas():
                    (1.0, 1.0), (-160, -130), (200, 70),
                    extra=[comp("pauseHandler", pause_panel="Canvas/Pause panel", hideOnPause=["Canvas/Driving controls"])]),
             button("Switch Camera", "Camera", [call("Canvas/Gameplay canvas/Switch Camera", "SwithCamras", "switch_Camera")],
-                   (1.0, 0.0), (-160, 220), (200, 70), extra=[comp("SwithCamras")]),
+                   (1.0, 1.0), (-160, -220), (200, 70), extra=[comp("SwithCamras")]),
         ]),
-        obj("Driving controls", children=[label("Hint", "W/S drive  A/D steer  Space brake", (0.5, 0.0), (0, 40), (900, 50), 28)]),
+        driving_controls(),
         obj("Success panel", active=False, comps=[rect((0.5, 0.5), (0, 0), (900, 640)),
                                                   comp("Image", color={"r": 0.1, "g": 0.3, "b": 0.1, "a": 0.9}),
                                                   comp("ShowAds", banner=True, banner_pos="Bottom", interstitial=True)], children=[
@@ -269,6 +269,42 @@ def canvas():
         loading("Home loading", MENU_INDEX),
         loading("Next loading", LEVEL_INDEX),
     ])
+
+
+def driving_controls():
+    # What drives the bus on screen, by the control type and scheme the settings chose: the key
+    # hints for the keyboard; a steering wheel (bottom left) with an accelerator and a brake pedal
+    # (bottom right); or four buttons. The keyboard and a gamepad drive with every scheme.
+    base = "Canvas/Driving controls"
+    white = {"r": 1, "g": 1, "b": 1, "a": 1}
+
+    def held(name, text, role, anchor, offset, size, color, font=34):
+        return obj(name, comps=[rect(anchor, offset, size), comp("Image", color=color), comp("TouchPedal", role=role)],
+                   children=[obj("Label", comps=[rect((0.5, 0.5), (0, 0), size), comp("Text", text=text, fontSize=font, color=white)])])
+
+    green = {"r": 0.18, "g": 0.62, "b": 0.3, "a": 0.85}
+    red = {"r": 0.78, "g": 0.22, "b": 0.2, "a": 0.85}
+    grey = {"r": 0.15, "g": 0.17, "b": 0.22, "a": 0.7}
+    wheel = obj("Steering wheel", comps=[rect((0.0, 0.0), (250, 250), (380, 380)), comp("Image", sprite="ring", color={"r": 0.12, "g": 0.13, "b": 0.16, "a": 0.85}),
+                                         comp("SteeringWheel", knob=f"{base}/Wheel and pedals/Steering wheel/Knob")],
+                children=[obj("Hub", comps=[rect((0.5, 0.5), (0, 0), (130, 130)), comp("Image", sprite="circle", color={"r": 0.3, "g": 0.32, "b": 0.38, "a": 0.85})]),
+                          obj("Knob", comps=[rect((0.5, 0.5), (0, 137), (64, 64)), comp("Image", sprite="circle", color={"r": 1, "g": 0.8, "b": 0.15, "a": 1})])])
+    pedals = obj("Wheel and pedals", active=False, children=[
+        wheel,
+        held("Accelerator", "GAS", "Accelerate", (1.0, 0.0), (-140, 190), (160, 280), green),
+        held("Brake", "BRAKE", "BrakeReverse", (1.0, 0.0), (-340, 150), (190, 200), red, 30),
+    ])
+    buttons = obj("Buttons", active=False, children=[
+        held("Left", "<", "SteerLeft", (0.0, 0.0), (140, 140), (200, 200), grey, 72),
+        held("Right", ">", "SteerRight", (0.0, 0.0), (370, 140), (200, 200), grey, 72),
+        held("Gas", "GAS", "Accelerate", (1.0, 0.0), (-140, 160), (200, 240), green),
+        held("Brake", "BRAKE", "BrakeReverse", (1.0, 0.0), (-370, 140), (200, 200), red, 30),
+    ])
+    keys = obj("Keys", children=[label("Hint", "W/S drive   A/D steer   Space brake   F1 controls", (0.5, 0.0), (0, 40), (1000, 50), 28)])
+    return obj("Driving controls", comps=[comp("VehicleSettings"),
+                                          comp("ControlScheme", keyboardControls=f"{base}/Keys", steeringWheelControls=f"{base}/Wheel and pedals",
+                                               buttonControls=f"{base}/Buttons")],
+               children=[keys, pedals, buttons])
 
 
 def opening():

@@ -165,10 +165,45 @@ TEST(Font, LaysOutTextCentredAndWrappedInItsBox) {
             std::u32string(U"a\uFFFDb"));
   EXPECT_EQ(backend::decodeUtf8("\xc3\xa9t\xc3"), std::u32string(U"\u00e9t\uFFFD"));
   EXPECT_TRUE(font.layout("", box, 30).empty());
+  // Left- and right-aligned lines start and end at the box's edges.
+  auto leftAligned = font.layout("Ham", box, 30, backend::TextAlign::Left);
+  auto rightAligned = font.layout("Ham", box, 30, backend::TextAlign::Right);
+  EXPECT_NEAR(leftAligned.front().x0, box.x, 4);
+  EXPECT_NEAR(rightAligned.back().x1, box.x + box.width, 4);
 
   backend::Font missing;
   EXPECT_FALSE(missing.load("/nonexistent/font.ttf"));
   EXPECT_TRUE(missing.layout("text", box, 30).empty());
+}
+
+TEST(Font, BakesEachSizeSoATexelCoversExactlyOnePixel) {
+  backend::Font font;
+  ASSERT_TRUE(font.load(backend::Font::kDefaultPath));
+  const float atlas = static_cast<float>(font.atlasWidth());
+  for (float size : {11.0f, 17.0f, 24.5f, 54.0f, 64.0f}) {
+    SCOPED_TRACE(size);
+    auto glyphs = font.layout("Hamburg 42", {10.3f, 20.7f, 900, 300}, size);
+    ASSERT_EQ(glyphs.size(), 9u);
+    for (const auto& g : glyphs) {
+      EXPECT_FLOAT_EQ(g.x1 - g.x0, (g.u1 - g.u0) * atlas);  // one texel per pixel across
+      EXPECT_FLOAT_EQ(g.y1 - g.y0, (g.v1 - g.v0) * atlas);  // and down
+      EXPECT_FLOAT_EQ(g.x0, std::round(g.x0));              // on whole pixels
+      EXPECT_FLOAT_EQ(g.y1, std::round(g.y1));
+    }
+    // The capital H is the font's cap height at that size (with a texel of padding above and
+    // below), not a scaled bake.
+    EXPECT_NEAR(glyphs[0].y1 - glyphs[0].y0, size * 0.61f + 2, 2);
+  }
+  const std::vector<int> sizes = font.bakedSizes();
+  EXPECT_EQ(sizes, (std::vector<int>{11, 17, 25, 54, 64}));
+  // A large title is baked at (nearly) its own size too.
+  EXPECT_EQ(font.bakedSizeFor(121), 122);
+  // Once the atlas is full, new sizes borrow the nearest baked one and still draw.
+  for (int s = 70; s < 256; s += 2) font.layout("W", {0, 0, 400, 400}, static_cast<float>(s));
+  const size_t baked = font.bakedSizes().size();
+  auto glyphs = font.layout("Wide", {0, 0, 900, 300}, 251);
+  EXPECT_EQ(glyphs.size(), 4u);
+  EXPECT_EQ(font.bakedSizes().size(), baked);
 }
 
 }  // namespace

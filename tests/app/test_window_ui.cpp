@@ -1,6 +1,7 @@
 // The windowed player's UI, ads and keyboard, checked without a window.
 #include <gtest/gtest.h>
 
+#include "backend/font.h"
 #include "backend/keyboard.h"
 #include "backend/overlay.h"
 #include "backend/ui_layout.h"
@@ -71,9 +72,10 @@ TEST(DrivingKeys, TurnTheDrivingKeysIntoVehicleControlsAndAxes) {
   eng::Input input;
   backend::DrivingKeys keys;
   EXPECT_FALSE(keys.key("p", true, input));
-  input.setThrottle(0.5f);  // an on-screen pedal: no driving key changed, so it stays
+  input.setControls(eng::ControlSource::Touch, {0.5f, 0, 0, false});  // an on-screen pedal
   EXPECT_FALSE(keys.key("escape", true, input));
   EXPECT_FLOAT_EQ(input.throttle(), 0.5f);
+  input.setControls(eng::ControlSource::Touch, {});
 
   EXPECT_TRUE(keys.key("w", true, input));
   EXPECT_FLOAT_EQ(input.throttle(), 1);
@@ -97,7 +99,10 @@ TEST(DrivingKeys, TurnTheDrivingKeysIntoVehicleControlsAndAxes) {
   keys.key("h", true, input);
   EXPECT_TRUE(input.handbrake());
 
+  input.setControls(eng::ControlSource::Touch, {0, 0.5f, 0, false});  // a finger on the wheel
   keys.releaseAll(input);
+  EXPECT_FLOAT_EQ(input.steering(), 0.5f);  // losing the keys leaves what the finger holds
+  input.setControls(eng::ControlSource::Touch, {});
   EXPECT_FLOAT_EQ(input.throttle(), 0);
   EXPECT_FLOAT_EQ(input.steering(), 0);
   EXPECT_FLOAT_EQ(input.brake(), 0);
@@ -207,6 +212,34 @@ TEST(QuitConfirmation, QuitAndCancelRunTheirActions) {
     if (it.kind == backend::OverlayItem::Kind::Button) o.click(it.rect.x + 1, it.rect.y + 1);
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(cancels, 1);
+}
+
+TEST(ControlsHelp, ListsEveryControlReadablyAtEveryWindowShapeAndCloses) {
+  backend::Font font;
+  ASSERT_TRUE(font.load(backend::Font::kDefaultPath));
+  for (auto [w, h] :
+       {std::pair{1280.0f, 720.0f}, {800.0f, 600.0f}, {2340.0f, 1080.0f}, {720.0f, 1280.0f}}) {
+    SCOPED_TRACE(w);
+    int closes = 0;
+    backend::Overlay o = backend::controlsHelp([&] { ++closes; }, w, h);
+    EXPECT_TRUE(o.modal);
+    std::string all;
+    for (const auto& it : o.items) {
+      EXPECT_TRUE(it.rect.x >= 0 && it.rect.y >= 0 && it.rect.x + it.rect.width <= w &&
+                  it.rect.y + it.rect.height <= h)
+          << it.text;
+      if (it.kind == backend::OverlayItem::Kind::Label) {
+        all += it.text + "\n";
+        // One line each: no row runs into the next.
+        EXPECT_EQ(font.wrap(it.text, it.rect.width, it.textSize).size(), 1u) << it.text;
+      }
+      if (it.kind == backend::OverlayItem::Kind::Button) o.click(it.rect.x + 1, it.rect.y + 1);
+    }
+    EXPECT_EQ(closes, 1);
+    for (const char* what :
+         {"W / Up", "Space", "Gamepad", "left stick steers", "F1", "Escape", "Mouse / touch"})
+      EXPECT_NE(all.find(what), std::string::npos) << what;
+  }
 }
 
 }  // namespace

@@ -95,4 +95,27 @@ TEST_F(WindowedPlayer, AClickOnAButtonPressesItAndEscapeTwiceQuits) {
   EXPECT_LT(player->framesRun(), 100);
 }
 
+TEST_F(WindowedPlayer, F1ShowsTheControlsHelpOverTheGameAndEscapeClosesIt) {
+  ASSERT_EQ(player->run(), 0);
+  key(SDLK_F1);
+  player->setScreenshot(std::string(CITYHAUL_BINARY_DIR) + "/controls_help.png");
+  player->setFrameLimit(5);
+  player->run();
+  player->setScreenshot("");
+  click(1090, 650);  // the help covers the game: the button below takes no click
+  player->setFrameLimit(7);
+  player->run();
+  EXPECT_NE(object("Canvas/Status").getComponent<eng::Text>()->text, "Button pressed");
+  key(SDLK_ESCAPE);  // closes the help; it does not ask to quit
+  click(1090, 650);
+  player->setFrameLimit(9);
+  player->run();
+  EXPECT_EQ(object("Canvas/Status").getComponent<eng::Text>()->text, "Button pressed");
+  key(SDLK_ESCAPE);
+  key(SDLK_ESCAPE);
+  player->setFrameLimit(100);
+  player->run();
+  EXPECT_TRUE(world->service<eng::Application>()->quitRequested());
+}
+
 }  // namespace

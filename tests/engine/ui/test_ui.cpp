@@ -212,3 +212,30 @@ TEST_F(UiTest, TextAndColourAreAuthorable) {
   EXPECT_EQ(t.color, (eng::Color{1, 0, 0, 0.5f}));  // members left out keep their value
   EXPECT_EQ(t.text, "200");
 }
+
+TEST_F(UiTest, AnExpandingCanvasKeepsItsWholeReferenceAreaInsideTheWindow) {
+  auto& canvas = world.createObject("Canvas").addComponent<eng::Canvas>();
+  canvas.screenMatchMode = eng::ScreenMatchMode::Expand;
+  // 16:9, 4:3, 21:9 and a tall phone: the 1920 x 1080 reference fits, touching two edges.
+  const struct {
+    float w, h, scale;
+  } cases[] = {
+      {1280, 720, 2 / 3.0f}, {800, 600, 800 / 1920.0f}, {2340, 1080, 1}, {720, 1280, 0.375f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w);
+    const float s = canvas.scaleFor(c.w, c.h);
+    EXPECT_FLOAT_EQ(s, c.scale);
+    EXPECT_LE(1920 * s, c.w + 1e-3f);
+    EXPECT_LE(1080 * s, c.h + 1e-3f);
+  }
+  // Screens that need only 1080 units across keep the height's scale down to that width.
+  canvas.minimumWidth = 1080;
+  EXPECT_FLOAT_EQ(canvas.scaleFor(1280, 720), 2 / 3.0f);
+  EXPECT_FLOAT_EQ(canvas.scaleFor(800, 600), 600 / 1080.0f);  // 1440 units across
+  EXPECT_FLOAT_EQ(canvas.scaleFor(720, 1280), 720 / 1080.0f);
+  EXPECT_FLOAT_EQ(canvas.scaleFor(540, 1280), 0.5f);
+  canvas.screenMatchMode = eng::ScreenMatchMode::Shrink;
+  EXPECT_FLOAT_EQ(canvas.scaleFor(720, 1280), 1280 / 1080.0f);
+  canvas.screenMatchMode = eng::ScreenMatchMode::MatchWidthOrHeight;
+  EXPECT_FLOAT_EQ(canvas.scaleFor(960, 540), 0.5f);
+}
