@@ -92,8 +92,10 @@ void checkLots(const CityData& city, const RoadShape& roads, std::vector<std::st
         if (b.segment == s.id) bay = std::max(bay, b.depth);
       const double half = s.halfWidth() + s.sidewalk + bay;
       bool hit = false;
+      const double near2 = (reach + half + 4) * (reach + half + 4);
       for (const PathSample& p : roads.segment(i).samples) {
-        if (std::hypot(p.p.x - lot.x, p.p.z - lot.z) > reach + half + 4) continue;
+        const double dx = p.p.x - lot.x, dz = p.p.z - lot.z;
+        if (dx * dx + dz * dz > near2) continue;
         if (insideLot(lot, p.p.x, p.p.z, half - 0.05)) {
           hit = true;
           break;

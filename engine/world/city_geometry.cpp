@@ -16,7 +16,7 @@ constexpr float kGround = -0.05f;  // the open ground sits a little below the ro
 constexpr float kRoad = 0.03f;
 constexpr float kMarking = 0.045f;
 constexpr float kKerb = 0.15f;  // pavement above the road
-constexpr float kLot = 0.04f;
+constexpr float kLot = 0.02f;   // under the roads that run into paved lots
 
 // Triangles of one material.
 struct Part {
@@ -33,12 +33,30 @@ struct TileBuild {
 
 void emitTri(Part& part, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Vec3 facing);
 
-// Two triangles, each turned to face `facing` on its own (so a slightly twisted quad still faces
-// the right way on both halves).
+// A quad turned to face `facing`, its four corners shared by its two triangles; a twisted quad
+// whose halves would face opposite ways is split into two triangles turned on their own.
 void emitQuad(Part& part, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec2 u0, Vec2 u1, Vec2 u2, Vec2 u3,
               Vec3 facing) {
-  emitTri(part, p0, p1, p2, u0, u1, u2, facing);
-  emitTri(part, p0, p2, p3, u0, u2, u3, facing);
+  const Vec3 n1 = cross(p1 - p0, p2 - p0), n2 = cross(p2 - p0, p3 - p0);
+  const float f1 = dot(n1, facing), f2 = dot(n2, facing);
+  if ((f1 >= 0) != (f2 >= 0)) {
+    emitTri(part, p0, p1, p2, u0, u1, u2, facing);
+    emitTri(part, p0, p2, p3, u0, u2, u3, facing);
+    return;
+  }
+  Vec3 n = (n1 + n2).normalized();
+  if (f1 < 0) {
+    std::swap(p1, p3);
+    std::swap(u1, u3);
+    n = -n;
+  }
+  const uint32_t base = uint32_t(part.pos.size());
+  for (auto [p, u] : {std::pair{p0, u0}, {p1, u1}, {p2, u2}, {p3, u3}}) {
+    part.pos.push_back(p);
+    part.nrm.push_back(n);
+    part.uv.push_back(u);
+  }
+  part.idx.insert(part.idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void emitTri(Part& part, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Vec3 facing) {
@@ -120,7 +138,6 @@ void cone(Parts& parts, const std::string& mat, Vec3 base, float r, float h, int
     const Vec3 b1 = base + Vec3(float(std::sin(a1)), 0, float(std::cos(a1))) * r;
     const Vec3 out = ((b0 + b1) * 0.5f - base).normalized() + Vec3(0, r / h, 0);
     emitTri(p, b0, b1, tip, {0, 0}, {1, 0}, {0.5f, 1}, out);
-    emitTri(p, b0, b1, base, {0, 0}, {1, 0}, {0.5f, 1}, -Vec3::up());
   }
 }
 
@@ -134,15 +151,15 @@ const Parts& propMesh(std::string_view name) {
     box(p, "lamp light", {0, 6.8f, 1.35f}, {0.35f, 0.15f, 0.6f});
     m["lamp"] = std::move(p);
     p = {};
-    box(p, "bark", {0, 1.5f, 0}, {0.45f, 3, 0.45f});
-    cone(p, "leaves", {0, 2.2f, 0}, 2.4f, 2.2f, 7);
-    cone(p, "leaves", {0, 2.2f, 0}, 2.4f, -1.0f, 7);
-    cone(p, "leaves", {0, 4.0f, 0}, 1.8f, 2.0f, 7);
+    // Trees are the most numerous props: a few faces each (the crown hides the trunk's ends).
+    cylinder(p, "bark", {0, 0, 0}, 0.25f, 3, 4, false);
+    cone(p, "leaves", {0, 2.6f, 0}, 2.4f, 3.4f, 7);
+    cone(p, "leaves", {0, 2.6f, 0}, 2.4f, -1.2f, 7);
     m["tree"] = std::move(p);
     p = {};
-    box(p, "bark", {0, 1.0f, 0}, {0.4f, 2, 0.4f});
-    cone(p, "pine leaves", {0, 1.6f, 0}, 2.2f, 3.4f, 8);
-    cone(p, "pine leaves", {0, 3.8f, 0}, 1.6f, 3.0f, 8);
+    cylinder(p, "bark", {0, 0, 0}, 0.22f, 2, 4, false);
+    cone(p, "pine leaves", {0, 1.6f, 0}, 2.2f, 3.4f, 7);
+    cone(p, "pine leaves", {0, 3.8f, 0}, 1.6f, 3.0f, 7);
     m["pine"] = std::move(p);
     p = {};
     box(p, "wood", {0, 0.45f, 0}, {1.8f, 0.08f, 0.5f});
@@ -265,7 +282,7 @@ Vec3 Builder::lotCorner(const Lot& l, double lx, double lz) const {
   const double a = l.yaw * kPi / 180.0;
   const double x = l.x + lx * std::cos(a) + lz * std::sin(a);
   const double z = l.z - lx * std::sin(a) + lz * std::cos(a);
-  return Vec3(float(x), float(terrainHeight(city_, x, z)), float(z));
+  return Vec3(float(x), float(roads_.ground(x, z)), float(z));
 }
 
 const std::string& groundMaterial(const CityData& city, double x, double z) {
@@ -284,7 +301,7 @@ void Builder::ground() {
   for (int j = 0; j <= cz; ++j)
     for (int i = 0; i <= cx; ++i)
       h[j * (cx + 1) + i] =
-          float(terrainHeight(city_, city_.minX + i * cell, city_.minZ + j * cell)) + kGround;
+          float(roads_.ground(city_.minX + i * cell, city_.minZ + j * cell)) + kGround;
   auto at = [&](int i, int j) {
     return Vec3(float(city_.minX + i * cell), h[j * (cx + 1) + i], float(city_.minZ + j * cell));
   };
@@ -375,7 +392,7 @@ void Builder::roads() {
     if (seg.bridge) {
       for (double f : {0.3, 0.5, 0.7}) {
         const PathSample p = sh.at(sh.length * f);
-        const float bed = float(terrainHeight(city_, p.p.x, p.p.z));
+        const float bed = float(roads_.ground(p.p.x, p.p.z));
         const float top = p.p.y - 1.2f;
         if (top - bed < 0.5f) continue;
         addBox(Vec3(p.p.x, (top + bed) / 2, p.p.z),
@@ -546,7 +563,7 @@ void Builder::addBox(Vec3 center, Vec3 size, float yaw, const std::string& mat) 
 void Builder::building(const Lot& l) {
   const double inset = l.kind == "tower" ? 1.5 : l.kind == "house" ? 3.0 : 2.0;
   const double hw = std::max(1.0, l.width / 2 - inset), hd = std::max(1.0, l.depth / 2 - inset);
-  const float base = float(terrainHeight(city_, l.x, l.z)) - 0.3f;
+  const float base = float(roads_.ground(l.x, l.z)) - 0.3f;
   const float height = float(l.height > 0 ? l.height : 8);
   const std::string wall = !l.material.empty() ? l.material
                            : l.kind == "tower" ? "facade"
@@ -651,7 +668,7 @@ void Builder::lots() {
       for (const ParkingBay& b : l.bays) {
         // Two side lines and the end line of each bay.
         const Quat q = Quat::euler(0, float(b.heading), 0);
-        const float y = float(terrainHeight(city_, b.x, b.z)) + kLot + 0.01f;
+        const float y = float(roads_.ground(b.x, b.z)) + kLot + 0.01f;
         const Vec3 c(float(b.x), y, float(b.z));
         const float hw = float(b.width / 2), hl = float(b.length / 2);
         auto line = [&](Vec3 from, Vec3 to, float w) {
@@ -679,7 +696,7 @@ void Builder::props(const std::vector<Prop>& props) {
     const PropShapeInfo* info = propShape(p.shape);
     if (shape.empty() || !info) continue;
     const float s = float(p.scale);
-    const Vec3 foot(float(p.x), float(terrainHeight(city_, p.x, p.z)), float(p.z));
+    const Vec3 foot(float(p.x), float(roads_.ground(p.x, p.z)), float(p.z));
     const Quat q = Quat::euler(0, float(p.yaw), 0);
     TileBuild& t = tile(foot);
     for (const auto& [mat, part] : shape) {

@@ -114,7 +114,7 @@ void lotProps(const CityData& city, std::vector<Prop>& out) {
     Random rng(city.seed * 7919 + std::uint64_t(l.id) * 104729 + 17);
     const double hw = l.width / 2, hd = l.depth / 2;
     if (l.kind == "forest" || l.kind == "park") {
-      const double spacing = l.kind == "forest" ? 9 : 16;
+      const double spacing = l.kind == "forest" ? 10 : 16;
       for (double lx = -hw + spacing / 2; lx < hw; lx += spacing)
         for (double lz = -hd + spacing / 2; lz < hd; lz += spacing) {
           const double jx = rng.rangeFloat(-2.5f, 2.5f), jz = rng.rangeFloat(-2.5f, 2.5f);

@@ -34,12 +34,12 @@ void CityWorld::onCreate() {
   roads_ = std::make_unique<city::RoadShape>(*data_);
   lanes_ = std::make_unique<city::LaneGraph>(*roads_);
   problems_ = city::checkCity(*data_, *roads_, *lanes_);
-  const city::CityGeometry geometry =
+  city::CityGeometry geometry =
       city::buildCityGeometry(*data_, *roads_, city::cityProps(*data_, *roads_), tileSize);
   build(geometry);
 }
 
-void CityWorld::build(const city::CityGeometry& g) {
+void CityWorld::build(city::CityGeometry& g) {
   MeshLibrary* meshes = world().service<MeshLibrary>();
   if (!meshes) {
     ownLibrary_ = std::make_unique<MeshLibrary>();
@@ -60,7 +60,17 @@ void CityWorld::build(const city::CityGeometry& g) {
   GameObject& tilesRoot = world().createObject("Tiles", &holder);
   GameObject& solidsRoot = world().createObject("Solids", &holder);
 
-  for (const city::CityTile& tile : g.tiles) {
+  // Stats first: the meshes and triangles move into the library and the colliders.
+  stats_.tiles = g.tiles.size();
+  stats_.vertices = g.vertexCount();
+  stats_.triangles = g.triangleCount();
+  stats_.colliderTriangles = g.colliderTriangleCount();
+  stats_.boxes = g.boxes.size();
+  stats_.buildings = g.buildings;
+  stats_.props = g.props;
+  stats_.waterZones = failZones ? g.water.size() : 0;
+
+  for (city::CityTile& tile : g.tiles) {
     GameObject& o = world().createObject(
         "Tile " + std::to_string(tile.ix) + " " + std::to_string(tile.iz), &tilesRoot);
     o.setTag("Ground");
@@ -68,13 +78,31 @@ void CityWorld::build(const city::CityGeometry& g) {
     r.mesh = tile.mesh.name;
     r.castShadows = false;
     for (const std::string& m : tile.materials) r.materials.push_back(material(m));
-    meshes->define(tile.mesh.name, tile.mesh);
     meshNames_.push_back(tile.mesh.name);
+    meshes->define(meshNames_.back(), std::move(tile.mesh));
     if (!tile.surface.indices.empty()) {
       auto& c = o.addComponent<MeshCollider>();
-      c.vertices = tile.surface.vertices;
-      c.indices = tile.surface.indices;
+      c.vertices = std::move(tile.surface.vertices);
+      c.indices = std::move(tile.surface.indices);
     }
+  }
+
+  // With solidsInTileMesh, each tile's boxes as closed hulls in one triangle mesh of their own.
+  if (solidsInTileMesh) {
+    std::map<int, MeshData> solids;
+    for (const city::CityBox& b : g.boxes) {
+      MeshData& m = solids[b.tile];
+      const MeshData box = MeshCollider::boxMesh(b.size);
+      const Quat q = Quat::euler(0, b.yaw, 0);
+      const int base = int(m.vertices.size());
+      for (const Vec3& v : box.vertices) m.vertices.push_back(b.center + q * v);
+      for (int i : box.indices) m.indices.push_back(base + i);
+    }
+    for (auto& [tile, mesh] : solids) {
+      GameObject& o = world().createObject("Solids " + std::to_string(tile), &solidsRoot);
+      o.addComponent<MeshCollider>().setMesh(std::move(mesh));
+    }
+    g.boxes.clear();
   }
 
   // Boxes grouped by tile and heading: one object each, one collider per box.
@@ -107,15 +135,6 @@ void CityWorld::build(const city::CityGeometry& g) {
     }
   }
   holder.setActive(true);
-
-  stats_.tiles = g.tiles.size();
-  stats_.vertices = g.vertexCount();
-  stats_.triangles = g.triangleCount();
-  stats_.colliderTriangles = g.colliderTriangleCount();
-  stats_.boxes = g.boxes.size();
-  stats_.buildings = g.buildings;
-  stats_.props = g.props;
-  stats_.waterZones = failZones ? g.water.size() : 0;
 }
 
 void CityWorld::onDestroy() {
@@ -128,6 +147,7 @@ ENG_COMPONENT(CityWorld) {
   t.field("city", &CityWorld::city);
   t.field("tileSize", &CityWorld::tileSize);
   t.field("failZones", &CityWorld::failZones);
+  t.field("solidsInTileMesh", &CityWorld::solidsInTileMesh);
   t.check([](const CityWorld& c, CheckReport& r) {
     if (c.tileSize < 20) r.fail("tileSize", "tiles smaller than 20 m make too many objects");
     if (!c.data() && c.problems().empty()) r.fail("city", "the city was not loaded");

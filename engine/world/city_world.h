@@ -5,7 +5,8 @@
 //   "Tiles/Tile X Z"   a Renderer drawing mesh "city/tile X Z" of the world's MeshLibrary
 //                      (sub-mesh i with material i) and a MeshCollider of the tile's ground, roads,
 //                      pavements and paved lots; tagged "Ground";
-//   "Solids/..."       box colliders of the buildings and solid props, a few objects per tile;
+//   "Solids/..."       box colliders of the buildings and solid props, a few objects per tile
+//                      (or, with `solidsInTileMesh`, those boxes in the tiles' meshes instead);
 //   "Water/Water N"    with `failZones`, a trigger box over each water lot, tagged "isfailed".
 // The meshes are taken out of the library again when the component is destroyed.
 #pragma once
@@ -31,6 +32,10 @@ class CityWorld : public Component {
   float tileSize = 200;
   // Water lots become "isfailed" trigger volumes.
   bool failZones = true;
+  // Buildings and props as closed boxes in their tile's triangle mesh instead of box colliders:
+  // the same walls for a vehicle, a hundred static colliders instead of thousands (see
+  // bench/bench_city for what each costs a physics step).
+  bool solidsInTileMesh = false;
 
   // What was loaded (nullptr before creation or when the file did not load).
   const city::CityData* data() const { return data_.get(); }
@@ -52,7 +57,7 @@ class CityWorld : public Component {
   void onDestroy() override;
 
  private:
-  void build(const city::CityGeometry& geometry);
+  void build(city::CityGeometry& geometry);
 
   std::unique_ptr<city::CityData> data_;
   std::unique_ptr<city::RoadShape> roads_;

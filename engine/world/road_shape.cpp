@@ -20,12 +20,27 @@ bool insideLot(const Lot& lot, double x, double z, double margin) {
 }
 
 double terrainHeight(const CityData& city, double x, double z) {
+  return Ground(city).height(x, z);
+}
+
+Ground::Ground(const CityData& city) : hills_(city.terrain.hills), bed_(city.terrain.bedDepth) {
   for (const Lot& l : city.lots)
-    if (l.kind == "water" && insideLot(l, x, z)) return city.terrain.bedDepth;
+    if (l.kind == "water") {
+      const double a = l.yaw * kPi / 180.0;
+      water_.push_back({l.x, l.z, std::cos(a), std::sin(a), l.width / 2, l.depth / 2});
+    }
+}
+
+double Ground::height(double x, double z) const {
+  for (const Water& w : water_) {
+    const double dx = x - w.x, dz = z - w.z;
+    if (std::abs(dx * w.c - dz * w.s) <= w.hw && std::abs(dx * w.s + dz * w.c) <= w.hd) return bed_;
+  }
   double h = 0;
-  for (const Hill& hill : city.terrain.hills) {
-    const double d = std::hypot(x - hill.x, z - hill.z);
-    if (d < hill.radius) h += hill.height * 0.5 * (1 + std::cos(kPi * d / hill.radius));
+  for (const Hill& hill : hills_) {
+    const double dx = x - hill.x, dz = z - hill.z, d2 = dx * dx + dz * dz;
+    if (d2 < hill.radius * hill.radius)
+      h += hill.height * 0.5 * (1 + std::cos(kPi * std::sqrt(d2) / hill.radius));
   }
   return h;
 }
@@ -59,7 +74,7 @@ PathSample SegmentShape::at(double s, double right) const {
   return r;
 }
 
-RoadShape::RoadShape(const CityData& city, double step) : city_(city) {
+RoadShape::RoadShape(const CityData& city, double step) : city_(city), ground_(city) {
   for (const Node& n : city.nodes) nodeIds_.push_back(n.id);
   std::sort(nodeIds_.begin(), nodeIds_.end());
   atNode_.resize(nodeIds_.size());
@@ -73,8 +88,8 @@ RoadShape::RoadShape(const CityData& city, double step) : city_(city) {
     const Node& nb = *city.node(seg.b);
     atNode_[nodeSlot(seg.a)].push_back(i);
     if (seg.b != seg.a) atNode_[nodeSlot(seg.b)].push_back(i);
-    const double ha = terrainHeight(city, na.x, na.z) + na.lift;
-    const double hb = terrainHeight(city, nb.x, nb.z) + nb.lift;
+    const double ha = ground_.height(na.x, na.z) + na.lift;
+    const double hb = ground_.height(nb.x, nb.z) + nb.lift;
     // The plan curve: a straight line or a quadratic through the control point.
     auto plan = [&](double t) {
       if (!seg.curved) return std::pair{na.x + (nb.x - na.x) * t, na.z + (nb.z - na.z) * t};
@@ -106,7 +121,7 @@ RoadShape::RoadShape(const CityData& city, double step) : city_(city) {
       auto [xb, zb] = plan(std::min(1.0, t + 1e-3));
       const double lift = na.lift + (nb.lift - na.lift) * (s / std::max(sh.length, 1e-9));
       const double y = seg.bridge ? ha + (hb - ha) * (s / std::max(sh.length, 1e-9))
-                                  : terrainHeight(city, x, z) + lift;
+                                  : ground_.height(x, z) + lift;
       PathSample p;
       p.p = Vec3(float(x), float(y), float(z));
       p.dir = Vec3(float(xb - xa), 0, float(zb - za)).normalized();
@@ -160,7 +175,7 @@ double RoadShape::neededRadius(int nodeId) const {
 }
 double RoadShape::nodeHeight(int nodeId) const {
   const Node& n = *city_.node(nodeId);
-  return terrainHeight(city_, n.x, n.z) + n.lift;
+  return ground_.height(n.x, n.z) + n.lift;
 }
 Vec3 RoadShape::nodePoint(int nodeId) const {
   const Node& n = *city_.node(nodeId);

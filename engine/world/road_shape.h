@@ -22,6 +22,21 @@ inline Vec3 rightOf(Vec3 d) {
 double headingOf(Vec3 d);
 Vec3 directionOf(double headingDegrees);
 
+// The same ground height, with the water lots and hills looked up once (for many queries).
+class Ground {
+ public:
+  explicit Ground(const CityData& city);
+  double height(double x, double z) const;
+
+ private:
+  struct Water {
+    double x, z, c, s, hw, hd;
+  };
+  std::vector<Water> water_;
+  std::vector<Hill> hills_;
+  double bed_;
+};
+
 struct PathSample {
   Vec3 p;    // on the road surface
   Vec3 dir;  // horizontal unit direction of travel (forward)
@@ -42,6 +57,7 @@ class RoadShape {
   explicit RoadShape(const CityData& city, double step = 4.0);
 
   const CityData& city() const { return city_; }
+  double ground(double x, double z) const { return ground_.height(x, z); }
   // By segment index (the position in city.segments).
   const SegmentShape& segment(size_t index) const { return shapes_[index]; }
   size_t segmentIndex(int id) const;  // throws std::out_of_range for an unknown id
@@ -56,6 +72,7 @@ class RoadShape {
 
  private:
   const CityData& city_;
+  Ground ground_;
   std::vector<SegmentShape> shapes_;
   std::vector<int> nodeIds_;                 // sorted
   std::vector<std::vector<size_t>> atNode_;  // by position in nodeIds_

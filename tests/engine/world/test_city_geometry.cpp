@@ -78,11 +78,12 @@ class CityWorldTest : public ::testing::Test {
   eng::PlatformServices services{w, ""};
   eng::PhysicsWorld physics{w};
 
-  eng::CityWorld& load(const std::string& path) {
+  eng::CityWorld& load(const std::string& path, bool solidsInTileMesh = false) {
     auto& o = w.createObject("City");
     o.setActive(false);
     auto& c = o.addComponent<eng::CityWorld>();
     c.city = path;
+    c.solidsInTileMesh = solidsInTileMesh;
     o.setActive(true);
     return c;
   }
@@ -128,6 +129,21 @@ TEST_F(CityWorldTest, LoadsTheCityWithMeshesAndColliders) {
   w.destroy(city.gameObject());
   w.flushDestroys();
   EXPECT_EQ(services.meshes.size(), before - s.tiles);
+}
+
+TEST_F(CityWorldTest, SolidsInTheTileMeshesAreAsHardAndApartFromTheGround) {
+  const std::string path = std::string(CITYHAUL_BINARY_DIR) + "/small_city.json";
+  std::ofstream(path) << test::smallCityText();
+  load(path, true);
+  EXPECT_EQ(w.findAllOfType<eng::BoxCollider>().size(), 1u);  // only the water's fail zone
+  auto house = physics.raycast({50, 30, 30}, {0, -1, 0}, 40);
+  ASSERT_TRUE(house);
+  EXPECT_GT(house->point.y, 4.5f);
+  EXPECT_NE(dynamic_cast<eng::MeshCollider*>(house->collider), nullptr);
+  EXPECT_NE(house->collider->gameObject().tag(), "Ground");
+  auto side = physics.raycast({30, 2, 30}, {1, 0, 0}, 40);  // into the house's wall
+  ASSERT_TRUE(side);
+  EXPECT_NEAR(side->point.x, 50 - 8 + 3, 0.05f);  // the lot's edge, 3 m of garden in
 }
 
 TEST_F(CityWorldTest, AFileThatDoesNotLoadIsReportedAndBuildsNothing) {
