@@ -14,6 +14,7 @@
 
 #include "app/program.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -156,12 +157,22 @@ void BM_CityPhysicsStep(benchmark::State& state) {
       left -= seg;
     }
   };
-  if (auto* bus = w.findFirstOfType<vehicle::CarController>()) bus->setThrottle(0.6f);
+  // The bus pulls away along Central Avenue; every 1000 steps (20 s) it is put back at the start.
+  if (auto* in = w.service<eng::Input>()) in->setThrottle(0.6f);
+  auto* bus = w.findFirstOfType<vehicle::CarController>();
+  const eng::Vec3 busStart = bus->gameObject().position();
+  const eng::Quat busHeading = bus->gameObject().rotation();
   for (int i = 0; i < 10; ++i) physics.step(eng::Time::kFixedStep);
   int n = 0;
   for (auto _ : state) {
+    if (++n % 1000 == 0) {
+      state.PauseTiming();
+      bus->gameObject().setPositionAndRotation(busStart, busHeading);
+      bus->gameObject().getComponent<eng::RigidBody>()->setVelocity(eng::Vec3::zero());
+      state.ResumeTiming();
+    }
     if (dynamic) {
-      if (++n % 50 == 0) {
+      if (n % 50 == 0) {
         state.PauseTiming();
         for (Mover& m : movers) m.body->setVelocity(m.body->gameObject().forward() * 8.0f);
         state.ResumeTiming();

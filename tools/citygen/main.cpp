@@ -12,6 +12,7 @@
 
 #include "engine/world/city_checks.h"
 #include "engine/world/city_data.h"
+#include "engine/world/city_props.h"
 #include "engine/world/lane_graph.h"
 #include "engine/world/road_shape.h"
 #include "tools/citygen/city_generator.h"
@@ -59,7 +60,16 @@ int main(int argc, char** argv) {
     const auto problems = eng::city::checkCity(city, roads, lanes);
     for (const std::string& p : problems) std::cerr << "city_gen: " << p << '\n';
     if (!problems.empty()) return 1;
-    std::cout << "city_gen: the checks pass (" << lanes.lanes().size() << " lanes)\n";
+    size_t junctions = 0, ends = 0;
+    for (const auto& n : city.nodes) {
+      const size_t d = roads.segmentsAt(n.id).size();
+      junctions += d >= 3;
+      ends += d == 1;
+    }
+    std::cout << "city_gen: the checks pass: " << junctions << " junctions, " << ends
+              << " dead ends, " << lanes.segmentLaneCount() << " lanes and "
+              << lanes.connectorCount() << " junction moves, "
+              << eng::city::cityProps(city, roads).size() << " props\n";
   }
   return 0;
 }
