@@ -73,7 +73,9 @@ void BM_CityLoadScene(benchmark::State& state) {
     program.loadNow("city");
     state.PauseTiming();
     objects = program.world().objectCount();
-    colliders = program.world().service<eng::PhysicsWorld>()->colliderCount();
+    auto* physics = program.world().service<eng::PhysicsWorld>();
+    physics->step(eng::Time::kFixedStep);  // the colliders join at the first step
+    colliders = physics->colliderCount();
     state.ResumeTiming();
   }
   state.counters["objects"] = double(objects);

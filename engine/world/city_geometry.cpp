@@ -455,7 +455,8 @@ void Builder::junctions() {
       const Arm& b = arms[(k + 1) % arms.size()];
       double gap = b.heading - a.heading;
       if (gap <= 0) gap += 360;
-      if (!a.walk || !b.walk || gap > 170 || arms.size() < 2) continue;
+      // (A T junction's straight side is a gap of about 180 degrees: filled too.)
+      if (!a.walk || !b.walk || gap > 190 || arms.size() < 2) continue;
       const Vec3 ra = a.right + Vec3(0, kKerb, 0), lb = b.left + Vec3(0, kKerb, 0);
       quad("sidewalk", ra, a.rightOut, b.leftOut, lb, Vec3::up(), true);
       const Vec3 toCentre = (centre - (ra + lb) * 0.5f).normalized();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <queue>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,27 @@ const Style kPort{1, 1, 3.75, 1.5, "port"};
 const Style kCountry{1, 1, 3.5, 0, "country"};
 const Style kAccess{1, 1, 4.0, 0, "access"};
 const Style kRoundabout{1, 0, 5.0, 0, "roundabout"};
+const Style kFarm{1, 1, 3.0, 0, "country"};
+
+// The countryside's fields and forests, planned before the farm lanes grow round them.
+struct CountryLot {
+  const char* kind;
+  double x, z, w, d;
+};
+const CountryLot kCountryLots[] = {
+    {"field", -300, -690, 290, 140}, {"field", -850, -500, 150, 290},
+    {"field", -830, -770, 120, 110}, {"field", 150, -700, 240, 190},
+    {"field", -390, -960, 260, 60},  {"forest", -880, 100, 150, 290},
+    {"forest", -600, 150, 110, 240}, {"forest", 500, -820, 360, 300},
+    {"forest", -880, 420, 150, 110}, {"forest", 600, 800, 300, 300},
+    {"field", 860, 700, 180, 380},
+};
+
+// Country roads that stops and places are measured along: farm lanes do not split them.
+const double kKeptWhole[][4] = {
+    {-760, -60, -850, -60}, {-520, -880, -400, -880}, {-60, -700, -60, -880},
+    {300, -760, 300, -500}, {-950, -200, -950, -520},
+};
 
 // Two rectangles (lots) overlap, with `margin` metres kept between them.
 bool lotsOverlap(const Lot& a, const Lot& b, double margin) {
@@ -83,6 +105,7 @@ class Generator {
     suburbRoads();
     portRoads();
     countryRoads();
+    growFarmLanes();
     shape_ = std::make_unique<RoadShape>(c_);
     indexRoads();
     fixedLots();
@@ -361,6 +384,128 @@ class Generator {
     street({{-724, z}, {-760, z}}, kCountry, name);
   }
 
+  // Farm lanes grown off the country roads: proposals (a lane at right angles to a road, or on
+  // from the end of an accepted lane) come off a priority queue and are checked against local
+  // constraints: a lane stays in the countryside, keeps out of water and the planned fields and
+  // forests, keeps its distance from other roads, and snaps to a road end it comes close to.
+  void growFarmLanes() {
+    struct Proposal {
+      double priority;
+      double x, z, heading, length;
+      int fromNode;  // 0: the lane starts on a road, which is split there
+      bool operator<(const Proposal& o) const { return priority < o.priority; }
+    };
+    std::priority_queue<Proposal> queue;
+    for (size_t i = 0; i < c_.segments.size(); ++i) {
+      const Segment& sg = c_.segments[i];
+      if (sg.kind != "country" || sg.curved || sg.bridge || keptWhole(sg)) continue;
+      const Node& a = *nodeById(sg.a);
+      const Node& b = *nodeById(sg.b);
+      const double len = std::hypot(b.x - a.x, b.z - a.z);
+      if (len < 100) continue;
+      const double h = std::atan2(b.x - a.x, b.z - a.z) * 180 / kPi;
+      for (double t : len < 180 ? std::vector<double>{0.5} : std::vector<double>{0.3, 0.5, 0.7})
+        for (int side : {-1, 1})
+          queue.push({rng_.value(), a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t,
+                      h + 90 * side + rng_.rangeFloat(-12, 12), rng_.rangeFloat(90, 170), 0});
+    }
+    int grown = 0;
+    while (!queue.empty() && grown < 12) {
+      const Proposal p = queue.top();
+      queue.pop();
+      const double hr = p.heading * kPi / 180;
+      double qx = p.x + std::sin(hr) * p.length, qz = p.z + std::cos(hr) * p.length;
+      int snap = 0;
+      for (const Node& n : c_.nodes)
+        if (n.id != p.fromNode && std::hypot(n.x - qx, n.z - qz) < 30 &&
+            std::hypot(n.x - p.x, n.z - p.z) > 60) {
+          snap = n.id;
+          qx = n.x;
+          qz = n.z;
+          break;
+        }
+      if (!laneFits(p.x, p.z, qx, qz, snap)) continue;
+      const int from = p.fromNode ? p.fromNode : splitAt(p.x, p.z);
+      if (!from) continue;
+      const int to = snap ? snap : node(qx, qz);
+      segment(from, to, kFarm, "Farm Lane " + std::to_string(++grown));
+      if (!snap)
+        queue.push({p.priority * 0.6, qx, qz, p.heading + rng_.rangeFloat(-35, 35),
+                    rng_.rangeFloat(80, 150), to});
+    }
+  }
+
+  bool keptWhole(const Segment& sg) {
+    const Node& a = *nodeById(sg.a);
+    const Node& b = *nodeById(sg.b);
+    for (const auto& k : kKeptWhole)
+      if (std::hypot(a.x - k[0], a.z - k[1]) < 0.5 && std::hypot(b.x - k[2], b.z - k[3]) < 0.5)
+        return true;
+    return false;
+  }
+
+  // Points along every road's plan, about 8 m apart.
+  std::vector<std::pair<double, double>> roadPoints() {
+    std::vector<std::pair<double, double>> pts;
+    for (const Segment& sg : c_.segments) {
+      const Node& a = *nodeById(sg.a);
+      const Node& b = *nodeById(sg.b);
+      const int n = std::max(1, int(std::hypot(b.x - a.x, b.z - a.z) / 8));
+      for (int k = 0; k <= n; ++k) {
+        const double t = double(k) / n, u = 1 - t;
+        pts.push_back(sg.curved ? std::pair{u * u * a.x + 2 * u * t * sg.cx + t * t * b.x,
+                                            u * u * a.z + 2 * u * t * sg.cz + t * t * b.z}
+                                : std::pair{a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t});
+      }
+    }
+    return pts;
+  }
+
+  bool laneFits(double x0, double z0, double x1, double z1, int snap) {
+    const double len = std::hypot(x1 - x0, z1 - z0);
+    if (len < 50) return false;
+    const auto roadsNow = roadPoints();
+    const int n = int(len / 5);
+    for (int k = 1; k <= n; ++k) {
+      const double x = x0 + (x1 - x0) * k / n, z = z0 + (z1 - z0) * k / n;
+      const District* d = districtAt(x, z);
+      if (!d || d->kind != "countryside" || std::abs(x) > 960 || std::abs(z) > 960) return false;
+      for (const Lot& l : c_.lots)
+        if (l.kind == "water" && insideLot(l, x, z, 8)) return false;
+      for (const CountryLot& l : kCountryLots)
+        if (std::abs(x - l.x) < l.w / 2 + 6 && std::abs(z - l.z) < l.d / 2 + 6) return false;
+      const double fromStart = std::hypot(x - x0, z - z0), toEnd = std::hypot(x - x1, z - z1);
+      if (fromStart < 25 || (snap && toEnd < 25)) continue;
+      for (const auto& [rx, rz] : roadsNow)
+        if (std::hypot(rx - x, rz - z) < 22) return false;
+    }
+    return true;
+  }
+
+  // Splits the straight road through (x, z) there; the new node's id, 0 when no road is there.
+  int splitAt(double x, double z) {
+    for (size_t i = 0; i < c_.segments.size(); ++i) {
+      Segment& sg = c_.segments[i];
+      if (sg.curved || sg.bridge) continue;
+      const Node a = *nodeById(sg.a);
+      const Node b = *nodeById(sg.b);
+      const double len = std::hypot(b.x - a.x, b.z - a.z);
+      const double t = ((x - a.x) * (b.x - a.x) + (z - a.z) * (b.z - a.z)) / (len * len);
+      const double px = a.x + (b.x - a.x) * t, pz = a.z + (b.z - a.z) * t;
+      if (t <= 0.05 || t >= 0.95 || std::hypot(px - x, pz - z) > 0.5) continue;
+      const int mid = node(px, pz);
+      const int oldB = sg.b;
+      sg.b = mid;
+      Segment rest = c_.segments[i];
+      rest.id = int(c_.segments.size()) + 1;
+      rest.a = mid;
+      rest.b = oldB;
+      c_.segments.push_back(rest);
+      return mid;
+    }
+    return 0;
+  }
+
   // ---- lots under local constraints ------------------------------------------------------------
   struct RoadSample {
     double x, z, half;
@@ -589,20 +734,8 @@ class Generator {
   }
 
   void countryLots() {
-    struct L {
-      const char* kind;
-      double x, z, w, d, yaw;
-    };
-    const L lots[] = {
-        {"field", -300, -690, 290, 140, 0}, {"field", -850, -500, 150, 290, 0},
-        {"field", -830, -770, 120, 110, 0}, {"field", 150, -700, 240, 190, 0},
-        {"field", -390, -960, 260, 60, 0},  {"forest", -880, 100, 150, 290, 0},
-        {"forest", -600, 150, 110, 240, 0}, {"forest", 500, -820, 360, 300, 0},
-        {"forest", -880, 420, 150, 110, 0}, {"forest", 600, 800, 300, 300, 0},
-        {"field", 860, 700, 180, 380, 0},
-    };
-    for (const L& l : lots) {
-      Lot lot = makeLot(l.kind, l.x, l.z, l.w, l.d, l.yaw);
+    for (const CountryLot& l : kCountryLots) {
+      Lot lot = makeLot(l.kind, l.x, l.z, l.w, l.d, 0);
       if (l.kind == std::string("field"))
         lot.material =
             std::array{"field wheat", "field green", "field"}[size_t(rng_.rangeInt(0, 3))];
