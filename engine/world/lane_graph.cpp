@@ -110,26 +110,29 @@ LaneGraph::LaneGraph(const RoadShape& roads) {
     const auto& out = leaving[n.id];
     const size_t roadsHere = roads.segmentsAt(n.id).size();
     for (const End& e : in) {
-      const Lane& lane = lanes_[e.lane];
-      const Vec3 din = endDirection(lane.points, false);
+      // By value: connecting adds lanes, which moves the list.
+      const int laneIndex = lanes_[e.lane].index;
+      const Vec3 din = endDirection(lanes_[e.lane].points, false);
       for (const End& o : out) {
-        const Lane& target = lanes_[o.lane];
+        const int targetIndex = lanes_[o.lane].index;
+        const Vec3 dout = endDirection(lanes_[o.lane].points, true);
         const bool sameSegment = o.segment == e.segment;
         if (sameSegment && roadsHere > 1) continue;  // U-turns only at dead ends
         const int inLanes = e.lanesThere, outLanes = o.lanesThere;
         bool allowed;
+        // Straight on: into the lane of the same number, the last lane also into any extra ones.
+        const bool straight = targetIndex == std::min(laneIndex, outLanes - 1) ||
+                              (laneIndex == inLanes - 1 && targetIndex > laneIndex);
         if (sameSegment || roadsHere <= 2) {
-          allowed = target.index == std::min(lane.index, outLanes - 1) ||
-                    (lane.index == inLanes - 1 && target.index > lane.index);
+          allowed = straight;
         } else {
-          const double turn = turnAngle(din, endDirection(target.points, true));
+          const double turn = turnAngle(din, dout);
           if (turn > 35)
-            allowed = lane.index == 0 && target.index == 0;
+            allowed = laneIndex == 0 && targetIndex == 0;
           else if (turn < -35)
-            allowed = lane.index == inLanes - 1 && target.index == outLanes - 1;
+            allowed = laneIndex == inLanes - 1 && targetIndex == outLanes - 1;
           else
-            allowed = target.index == std::min(lane.index, outLanes - 1) ||
-                      (lane.index == inLanes - 1 && target.index > lane.index);
+            allowed = straight;
         }
         if (allowed) connect(e.lane, o.lane, n.id);
       }

@@ -95,7 +95,7 @@ TEST_F(CityWorldTest, LoadsTheCityWithMeshesAndColliders) {
   eng::CityWorld& city = load(path);
   ASSERT_TRUE(city.data());
   EXPECT_TRUE(city.problems().empty());
-  const auto& s = city.stats();
+  const eng::CityWorld::Stats s = city.stats();  // a copy: the city is destroyed below
   EXPECT_GT(s.tiles, 0u);
   EXPECT_EQ(s.buildings, 1u);
   EXPECT_EQ(s.waterZones, 1u);
