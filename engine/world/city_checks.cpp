@@ -1,5 +1,6 @@
 #include "engine/world/city_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -93,10 +94,16 @@ void checkLots(const CityData& city, const RoadShape& roads, std::vector<std::st
       const double half = s.halfWidth() + s.sidewalk + bay;
       bool hit = false;
       const double near2 = (reach + half + 4) * (reach + half + 4);
-      for (const PathSample& p : roads.segment(i).samples) {
+      const SegmentShape& sh = roads.segment(i);
+      for (const PathSample& p : sh.samples) {
+        if (p.s < sh.trimA || p.s > sh.trimB) continue;  // the junctions are checked by their arms
         const double dx = p.p.x - lot.x, dz = p.p.z - lot.z;
         if (dx * dx + dz * dz > near2) continue;
-        if (insideLot(lot, p.p.x, p.p.z, half - 0.05)) {
+        // An island is the round lawn inside a roundabout, as wide as its lot's shorter side.
+        const bool on = lot.kind == "island" ? std::sqrt(dx * dx + dz * dz) <
+                                                   std::min(lot.width, lot.depth) / 2 + half - 0.05
+                                             : insideLot(lot, p.p.x, p.p.z, half - 0.05);
+        if (on) {
           hit = true;
           break;
         }

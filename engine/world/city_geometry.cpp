@@ -264,6 +264,7 @@ class Builder {
   void strip(const std::string& mat, size_t segIndex, double from, double to, double offset,
              double width, float lift);
   void lotSurface(const Lot& l, const std::string& mat, float lift, bool solid);
+  void island(const Lot& l);
   void building(const Lot& l);
   void addBox(Vec3 center, Vec3 size, float yaw, const std::string& mat);
   Vec3 lotCorner(const Lot& l, double lx, double lz) const;
@@ -645,6 +646,24 @@ void Builder::building(const Lot& l) {
   ++buildings_;
 }
 
+// A roundabout's island: a raised round lawn inside a kerb, as wide as the lot's shorter side.
+void Builder::island(const Lot& l) {
+  const int sides = 24;
+  const float r = float(std::min(l.width, l.depth) / 2);
+  const Vec3 c(float(l.x), float(roads_.ground(l.x, l.z)) + kRoad, float(l.z));
+  const Vec3 up(0, kKerb, 0);
+  TileBuild& t = tile(c);
+  for (int k = 0; k < sides; ++k) {
+    const double a0 = 2 * kPi * k / sides, a1 = 2 * kPi * (k + 1) / sides;
+    const Vec3 p0 = c + Vec3(float(std::sin(a0)), 0, float(std::cos(a0))) * r;
+    const Vec3 p1 = c + Vec3(float(std::sin(a1)), 0, float(std::cos(a1))) * r;
+    emitTri(t.parts["park grass"], c + up, p0 + up, p1 + up, uvOf(c), uvOf(p0), uvOf(p1),
+            Vec3::up());
+    colliderTri(t.surface, c + up, p0 + up, p1 + up);
+    quad("kerb", p0, p1, p1 + up, p0 + up, ((p0 + p1) * 0.5f - c).normalized(), true);
+  }
+}
+
 void Builder::lots() {
   for (const Lot& l : city_.lots) {
     if (l.isBuilding()) {
@@ -685,8 +704,10 @@ void Builder::lots() {
       lotSurface(l, l.material.empty() ? "field" : l.material, 0.01f, false);
     } else if (l.kind == "forest") {
       lotSurface(l, "forest floor", 0.01f, false);
-    } else if (l.kind == "park" || l.kind == "island") {
+    } else if (l.kind == "park") {
       lotSurface(l, "park grass", 0.01f, false);
+    } else if (l.kind == "island") {
+      island(l);
     }
   }
 }

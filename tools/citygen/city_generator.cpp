@@ -300,7 +300,7 @@ class Generator {
       segment(ring[k], ring[(k + 1) % 8], kRoundabout, "Greenhill Circle", true,
               cx + reach * std::cos(mid), cz + reach * std::sin(mid));
     }
-    Lot island = makeLot("island", cx, cz, 22, 22);
+    Lot island = makeLot("island", cx, cz, 2 * (R - 2.5 - 1.5), 2 * (R - 2.5 - 1.5));
     addLot(island, "Greenhill");
     // Lower Road (z 620) and Circle Road (z 740, through the roundabout).
     std::vector<std::pair<double, double>> lower;

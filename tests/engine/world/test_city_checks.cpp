@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/scene/scene_validator.h"
 #include "engine/world/city_checks.h"
 #include "engine/world/city_fixture.h"
 
@@ -76,4 +79,20 @@ TEST(CityChecks, EachFaultIsReported) {
     const std::string all = joined(problemsOf(c.text));
     EXPECT_NE(all.find(c.says), std::string::npos) << c.what << ":\n" << all;
   }
+}
+
+TEST(CityChecks, TheValidatorReportsTheCityOfAScene) {
+  // A scene placing a city with a tower on a road, beside the city file (relative to the scene).
+  const std::string dir = std::string(CITYHAUL_BINARY_DIR) + "/city_validate";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/bad_city.json") << test::smallCityText(
+      "", R"(, {"id": 9, "kind": "tower", "at": [50, 4], "size": [20, 20]})");
+  std::ofstream(dir + "/scene.json") << R"({"objects": [{"name": "City", "components": [
+      {"type": "CityWorld", "fields": {"city": ")" +
+                                            dir + R"(/bad_city.json"}}]}]})";
+  const eng::ValidationReport report = eng::validateSceneFile(dir + "/scene.json", "");
+  ASSERT_EQ(report.failures(), 1) << (report.problems.empty() ? "" : report.problems[0].text());
+  EXPECT_NE(report.problems[0].text().find("CityWorld.city: tower lot 9 lies on segment 1"),
+            std::string::npos)
+      << report.problems[0].text();
 }
