@@ -1,0 +1,158 @@
+#include "engine/world/city_world.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/world/city_checks.h"
+#include "engine/world/city_props.h"
+
+namespace eng {
+
+std::string CityWorld::resolvedPath() const {
+  if (std::filesystem::path(city).is_absolute()) return city;
+  if (SceneManager* sm = SceneManager::of(world())) return sm->pathOf(city);
+  return city;
+}
+
+void CityWorld::onCreate() {
+  problems_.clear();
+  try {
+    data_ = std::make_unique<city::CityData>(city::loadCity(resolvedPath()));
+  } catch (const std::exception& e) {
+    problems_.push_back(e.what());
+    throw;
+  }
+  roads_ = std::make_unique<city::RoadShape>(*data_);
+  lanes_ = std::make_unique<city::LaneGraph>(*roads_);
+  problems_ = city::checkCity(*data_, *roads_, *lanes_);
+  city::CityGeometry geometry =
+      city::buildCityGeometry(*data_, *roads_, city::cityProps(*data_, *roads_), tileSize);
+  build(geometry);
+}
+
+void CityWorld::build(city::CityGeometry& g) {
+  MeshLibrary* meshes = world().service<MeshLibrary>();
+  if (!meshes) {
+    ownLibrary_ = std::make_unique<MeshLibrary>();
+    meshes = ownLibrary_.get();
+  }
+  MaterialLibrary* materials = world().service<MaterialLibrary>();
+  auto material = [materials](const std::string& name) {
+    if (materials) return MaterialRef(materials->get(name));
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    return MaterialRef(m);
+  };
+
+  // Built under an inactive holder and switched on at once, so every collider joins physics with
+  // its shape already set.
+  GameObject& holder = world().createObject("City geometry", &gameObject());
+  holder.setActive(false);
+  GameObject& tilesRoot = world().createObject("Tiles", &holder);
+  GameObject& solidsRoot = world().createObject("Solids", &holder);
+
+  // Stats first: the meshes and triangles move into the library and the colliders.
+  stats_.tiles = g.tiles.size();
+  stats_.vertices = g.vertexCount();
+  stats_.triangles = g.triangleCount();
+  stats_.colliderTriangles = g.colliderTriangleCount();
+  stats_.boxes = g.boxes.size();
+  stats_.buildings = g.buildings;
+  stats_.props = g.props;
+  stats_.waterZones = failZones ? g.water.size() : 0;
+
+  for (city::CityTile& tile : g.tiles) {
+    GameObject& o = world().createObject(
+        "Tile " + std::to_string(tile.ix) + " " + std::to_string(tile.iz), &tilesRoot);
+    o.setTag("Ground");
+    auto& r = o.addComponent<Renderer>();
+    r.mesh = tile.mesh.name;
+    r.castShadows = false;
+    for (const std::string& m : tile.materials) r.materials.push_back(material(m));
+    meshNames_.push_back(tile.mesh.name);
+    meshes->define(meshNames_.back(), std::move(tile.mesh));
+    if (!tile.surface.indices.empty()) {
+      auto& c = o.addComponent<MeshCollider>();
+      c.vertices = std::move(tile.surface.vertices);
+      c.indices = std::move(tile.surface.indices);
+    }
+  }
+
+  // With solidsInTileMesh, each tile's boxes as closed hulls in one triangle mesh of their own.
+  if (solidsInTileMesh) {
+    std::map<int, MeshData> solids;
+    for (const city::CityBox& b : g.boxes) {
+      MeshData& m = solids[b.tile];
+      const MeshData box = MeshCollider::boxMesh(b.size);
+      const Quat q = Quat::euler(0, b.yaw, 0);
+      const int base = int(m.vertices.size());
+      for (const Vec3& v : box.vertices) m.vertices.push_back(b.center + q * v);
+      for (int i : box.indices) m.indices.push_back(base + i);
+    }
+    for (auto& [tile, mesh] : solids) {
+      GameObject& o = world().createObject("Solids " + std::to_string(tile), &solidsRoot);
+      o.addComponent<MeshCollider>().setMesh(std::move(mesh));
+    }
+    g.boxes.clear();
+  }
+
+  // Boxes grouped by tile and heading: one object each, one collider per box.
+  std::map<std::pair<int, long>, GameObject*> groups;
+  for (const city::CityBox& b : g.boxes) {
+    const long heading = std::lround(std::fmod(std::fmod(b.yaw, 360.0) + 360.0, 360.0) * 10);
+    GameObject*& o = groups[{b.tile, heading}];
+    if (!o) {
+      o = &world().createObject(
+          "Solids " + std::to_string(b.tile) + " " + std::to_string(heading / 10.0).substr(0, 5),
+          &solidsRoot);
+      o->setLocalEulerAngles(Vec3(0, float(heading) / 10.0f, 0));
+    }
+    auto& c = o->addComponent<BoxCollider>();
+    c.size = b.size;
+    c.center = o->inverseTransformPoint(b.center);
+  }
+
+  if (failZones && !g.water.empty()) {
+    GameObject& waterRoot = world().createObject("Water", &holder);
+    for (size_t i = 0; i < g.water.size(); ++i) {
+      const city::CityWater& w = g.water[i];
+      GameObject& o = world().createObject("Water " + std::to_string(i + 1), &waterRoot);
+      o.setTag("isfailed");
+      o.setPosition(w.center);
+      o.setLocalEulerAngles(Vec3(0, w.yaw, 0));
+      auto& c = o.addComponent<BoxCollider>();
+      c.isTrigger = true;
+      c.size = w.size;
+    }
+  }
+  holder.setActive(true);
+}
+
+void CityWorld::onDestroy() {
+  if (MeshLibrary* meshes = ownLibrary_ ? ownLibrary_.get() : world().service<MeshLibrary>())
+    for (const std::string& name : meshNames_) meshes->erase(name);
+  meshNames_.clear();
+}
+
+ENG_COMPONENT(CityWorld) {
+  t.field("city", &CityWorld::city);
+  t.field("tileSize", &CityWorld::tileSize);
+  t.field("failZones", &CityWorld::failZones);
+  t.field("solidsInTileMesh", &CityWorld::solidsInTileMesh);
+  t.check([](const CityWorld& c, CheckReport& r) {
+    if (c.tileSize < 20) r.fail("tileSize", "tiles smaller than 20 m make too many objects");
+    if (!c.data() && c.problems().empty()) r.fail("city", "the city was not loaded");
+    for (const std::string& p : c.problems()) r.fail("city", p);
+  });
+}
+
+}  // namespace eng
