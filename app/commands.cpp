@@ -78,6 +78,11 @@ int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream
       return 2;
     }
   }
+  eng::DataFolderLock lock;
+  if (!lock.acquire(dataDir, error)) {
+    err << "cityhaul run: " << error << '\n';
+    return 1;
+  }
   Program program(programOptions(common, dataDir, run.echo));
   program.start();
   try {
@@ -109,11 +114,16 @@ int runTests(const CommonOptions& common, const TestOptions& test, std::ostream&
     return 0;
   }
   std::string dataDir;  // empty: a fresh folder per script
+  eng::DataFolderLock lock;
   if (!common.dataDir.empty()) {
     std::string error;
     dataDir = eng::resolveDataFolder(common.dataDir, &error);
     if (dataDir.empty()) {
       out << "cityhaul test: no data folder: " << error << '\n';
+      return 2;
+    }
+    if (!lock.acquire(dataDir, error)) {
+      std::cerr << "cityhaul test: " << error << '\n';
       return 2;
     }
   }

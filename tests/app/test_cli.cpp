@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
 
+#include "engine/platform/data_folder.h"
 #include "runner_fixture.h"
 
 namespace {
@@ -79,6 +81,26 @@ TEST(Cli, LevelOptionBootsALevelOrRefusesABadChoice) {
   EXPECT_NE(bad.code, 0);
   EXPECT_NE(bad.out.find("level 16 is not a level (1 to 15)"), std::string::npos) << bad.out;
   EXPECT_NE(run("play --level 0:1 --scene x.json").code, 0);  // one or the other
+}
+
+TEST(Cli, ASecondProgramOnTheSameDataFolderIsRefusedAndOtherFoldersRun) {
+  test::TempDir data, other;
+  {
+    Ran first = run("run --frames 3 --data-dir '" + data.path + "'");
+    ASSERT_EQ(first.code, 0) << first.out;
+  }
+  eng::DataFolderLock owner;  // this process plays the first instance
+  std::string error;
+  ASSERT_TRUE(owner.acquire(data.path, error)) << error;
+  const std::string why = "is in use by another cityhaul (process " + std::to_string(getpid());
+  for (const std::string sub : {"run --frames 3", "test tests/playtest/runner"}) {
+    SCOPED_TRACE(sub);
+    Ran second = run(sub + " --data-dir '" + data.path + "'");
+    EXPECT_NE(second.code, 0);
+    EXPECT_NE(second.out.find(why), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("ran 3 frames"), std::string::npos) << second.out;
+  }
+  EXPECT_EQ(run("run --frames 3 --data-dir '" + other.path + "'").code, 0);
 }
 
 }  // namespace
