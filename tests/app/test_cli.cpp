@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/platform/data_folder.h"
@@ -101,6 +102,18 @@ TEST(Cli, ASecondProgramOnTheSameDataFolderIsRefusedAndOtherFoldersRun) {
     EXPECT_EQ(second.out.find("ran 3 frames"), std::string::npos) << second.out;
   }
   EXPECT_EQ(run("run --frames 3 --data-dir '" + other.path + "'").code, 0);
+}
+
+TEST(Cli, AnAnalyticsFileThatCannotBeWrittenIsSaidOnceAndTheAdsStillRun) {
+  test::TempDir data;
+  // A folder where the analytics file should be: it cannot be opened, even by the superuser.
+  std::filesystem::create_directories(data.path + "/analytics.jsonl");
+  Ran r = run("test --data-dir '" + data.path + "' tests/playtest/ads/interstitial_waterfall.play");
+  EXPECT_EQ(r.code, 0) << r.out;
+  const std::string told = "cityhaul: analytics: cannot open " + data.path + "/analytics.jsonl";
+  const size_t first = r.out.find(told);
+  EXPECT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(told, first + 1), std::string::npos) << r.out;  // once
 }
 
 }  // namespace
