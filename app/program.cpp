@@ -98,7 +98,7 @@ eng::Random& Program::random() const {
 }
 
 bool Program::setTimestep(double seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) return false;
+  if (!(seconds >= kMinTimestep && seconds <= kMaxTimestep)) return false;
   options_.timestep = seconds;
   return true;
 }

@@ -84,6 +84,35 @@ TEST(Cli, LevelOptionBootsALevelOrRefusesABadChoice) {
   EXPECT_NE(run("play --level 0:1 --scene x.json").code, 0);  // one or the other
 }
 
+TEST(Cli, NumbersOutOfRangeAndUnknownCommandsAreRefusedReadably) {
+  test::TempDir data;
+  const std::string in = " --data-dir '" + data.path + "'";
+  struct Case {
+    std::string args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"run --timestep nan" + in, "--timestep: nan is not a finite number (give 0.0001 to 1 s)"},
+      {"run --timestep 1e-300" + in, "--timestep: 1e-300 is out of range (give 0.0001 to 1 s)"},
+      {"run --timestep x" + in, "--timestep: \"x\" is not a number (give 0.0001 to 1 s)"},
+      {"run --seconds 1e300" + in, "--seconds: 1e300 is out of range (give 0 to 1e+07 s)"},
+      {"run --seconds inf" + in, "--seconds: inf is not a finite number"},
+      {"run --frames 1e300" + in, "--frames: 1e300 is out of range (give 0 to 1e+09)"},
+      {"run --seconds 1e7 --timestep 0.0001" + in, "is 1e+11 frames, more than 1000000000"},
+      {"play --width 0", "--width: 0 is out of range (give 1 to 16384)"},
+      {"frobnicate --data-dir x",
+       "cityhaul: unknown command \"frobnicate\" (the commands: test, run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    Ran r = run(c.args);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("179769313"), std::string::npos) << r.out;  // no 309-digit bound
+    EXPECT_EQ(r.out.find("ran "), std::string::npos) << r.out;
+  }
+}
+
 TEST(Cli, ASecondProgramOnTheSameDataFolderIsRefusedAndOtherFoldersRun) {
   test::TempDir data, other;
   {

@@ -173,8 +173,13 @@ TEST(PlaytestCommands, TimeCommands) {
       {"frames not a number", "frames ten",
        "t.play:1: bad `frames`: \"ten\" is not a whole number"},
       {"a zero timestep", "timestep 0",
-       "t.play:1: bad `timestep`: the frame length must be positive"},
+       "t.play:1: bad `timestep`: the frame length must be 0.0001 to 1 s"},
+      {"a tiny timestep", "timestep 1e-300",
+       "t.play:1: bad `timestep`: the frame length must be 0.0001 to 1 s"},
       {"a negative wait", "wait -1", "t.play:1: bad `wait`: seconds must not be negative"},
+      {"a wait out of range", "wait 1e308",
+       "t.play:1: bad `wait`: 1e308 s is out of range (0 to 86400 s)"},
+      {"a wait that is no number", "wait nan", "t.play:1: bad `wait`: \"nan\" is not a number"},
       {"too many words", "frames 1 2", "t.play:1: bad `frames`: too many arguments"},
   };
   for (const auto& c : cases) check(c);
