@@ -23,7 +23,7 @@ namespace eng {
 
 class Console {
  public:
-  static constexpr size_t kDefaultTailLimit = 10000;
+  static constexpr size_t kDefaultTailLimit = 4000;
   static constexpr std::uintmax_t kDefaultLogFileLimit = 8u << 20;
 
   Console() = default;

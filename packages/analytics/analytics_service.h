@@ -68,7 +68,7 @@ class AnalyticsService {
     events_.clear();
     counts_.clear();
   }
-  static constexpr size_t kDefaultTailLimit = 10000;
+  static constexpr size_t kDefaultTailLimit = 2000;
   static constexpr std::uintmax_t kDefaultFileLimit = 8u << 20;
   void setTailLimit(size_t events) { tailLimit_ = events ? events : 1; }
   void setFileLimit(std::uintmax_t bytes) { fileLimit_ = bytes; }
