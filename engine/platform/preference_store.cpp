@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a write waits for another program holding the file's lock.
+// How long a write waits for another program holding the file's lock; while saving already
+// fails, a retry waits only briefly, so that a lock held for good does not stall every save.
 constexpr int kBusyTimeoutMs = 2000;
+constexpr int kRetryBusyTimeoutMs = 50;
 // Console lines naming single unreadable entries before one line sums up the rest.
 constexpr size_t kNamedBadEntries = 10;
 
@@ -157,7 +159,7 @@ PreferenceStore::OpenResult PreferenceStore::connect(std::string& reason) {
     return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, problem_.empty() ? kBusyTimeoutMs : kRetryBusyTimeoutMs);
   if (sqlite3_db_readonly(db_, "main") == 1) {
     reason = "the file is read-only";
     return OpenResult::Failed;
@@ -337,11 +339,13 @@ void PreferenceStore::save() {
   }
   if (!writePending(reason)) {
     reportSaveFailure(reason);
+    sqlite3_busy_timeout(db_, kRetryBusyTimeoutMs);
     return;
   }
   pending_.clear();
   if (!problem_.empty()) {
     problem_.clear();
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     console_.log("preferences: saving to " + path_ + " again; every change of this run is stored");
     console_.alert("progress is being saved again");
   }

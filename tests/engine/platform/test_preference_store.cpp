@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -290,6 +291,32 @@ TEST(PreferenceStore, FullDiskKeepsEverythingAndCatchesUpWhenThereIsRoom) {
   if (status == 77)
     GTEST_SKIP() << "no tmpfs can be mounted here (needs root or a mount namespace)";
   EXPECT_EQ(status, 0);
+}
+
+TEST(PreferenceStore, AForeignLockStallsOneSaveOnlyAndTheChangesFollowWhenItGoes) {
+  test::TempFolder dir;
+  eng::Console c;
+  c.setAlertStream(std::tmpfile());
+  eng::PreferenceStore s(c, dir.path());
+  s.set("coins", 100);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.file(eng::PreferenceStore::kFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  s.set("coins", 300);  // waits for the lock, then gives up
+  EXPECT_FALSE(s.persistent());
+  EXPECT_EQ(c.alerts().size(), 1u);
+  const auto t0 = std::chrono::steady_clock::now();
+  s.set("vehicle1", 1);  // a retry does not wait as long
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+  EXPECT_EQ(s.unsaved(), 2u);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  s.set("sound", 1);
+  EXPECT_TRUE(s.persistent());
+  eng::Console c2;
+  eng::PreferenceStore reader(c2, dir.path());
+  EXPECT_EQ(reader.get("coins"), 300);
+  EXPECT_EQ(reader.get("vehicle1"), 1);
 }
 
 TEST(PreferenceStore, BatchReachesTheFileWholeOrNotAtAll) {
