@@ -117,8 +117,12 @@ PreferenceStore::PreferenceStore(Console& console, const std::string& folder) : 
     close();
     // Not writable is not empty: play on with what is stored.
     std::string readReason;
-    const bool exists = fs::exists(path_);
-    if (exists && !readOnly(rows, readReason)) reason += "; reading it failed too: " + readReason;
+    if (fs::exists(path_) && !readOnly(rows, readReason)) {
+      // What could not be read must not be written over with values made from a wrong start:
+      // this run saves nothing.
+      reason += "; reading it failed too: " + readReason;
+      unreadable_ = true;
+    }
   }
   for (auto& [k, v] : rows) values_[k] = v;
 
@@ -129,7 +133,8 @@ PreferenceStore::PreferenceStore(Console& console, const std::string& folder) : 
                  std::to_string(values_.size()) +
                  " stored values, changes are kept in memory for this run only");
     console_.alert("progress will not be saved: cannot write " + path_ + " (" + reason +
-                   "); the game goes on and tries again at every save");
+                   (unreadable_ ? "); the game goes on with what it could read"
+                                : "); the game goes on and tries again at every save"));
   }
 }
 
@@ -258,7 +263,7 @@ bool PreferenceStore::readOnly(Rows& rows, std::string& reason) {
     if (got.size() >= rows.size()) rows = std::move(got);
     if (complete) return true;
   }
-  return !rows.empty();
+  return false;
 }
 
 void PreferenceStore::close() {
@@ -329,6 +334,7 @@ bool PreferenceStore::writePending(std::string& reason) {
 void PreferenceStore::save() {
   if (pending_.empty() || path_.empty()) return;
   std::string reason;
+  if (unreadable_) return;  // said at open; nothing is written over what could not be read
   if (!db_) {
     // The folder may have become writable, the disk may have room again.
     if (connect(reason) != OpenResult::Ok) {

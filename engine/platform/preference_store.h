@@ -20,7 +20,9 @@
 // - a store file that cannot be written (read-only folder or file, full disk, a lock held by
 //   another program) is still read: the game plays on with the stored values, keeps what it
 //   changes in memory, says once on stderr (Console::alert) that progress is not being saved and
-//   why, and tries again at every later save, so a disk that has room again gets everything.
+//   why, and tries again at every later save, so a disk that has room again gets everything;
+// - a store file that cannot even be read whole is never written over in that run (values made
+//   from a wrong start would replace the stored ones); the run plays from memory.
 #pragma once
 
 #include <cstdint>
@@ -114,7 +116,8 @@ class PreferenceStore {
   // Reads every row it can into `rows`; false (with what was read so far) when the table cannot
   // be read to its end. Rows that are not 32-bit integers are named in the console.
   bool readRows(sqlite3* db, Rows& rows, std::string& reason);
-  // Reads the file without writing to it (a read-only folder or disk); false when unreadable.
+  // Reads the file without writing to it (a read-only folder or disk); false when it cannot be
+  // read to its end (`rows` then holds what could be read).
   bool readOnly(Rows& rows, std::string& reason);
   void close();
   bool exec(const char* sql, std::string& reason);
@@ -131,6 +134,8 @@ class PreferenceStore {
   std::string problem_;
   size_t salvaged_ = 0;
   int batchDepth_ = 0;
+  // The file could not be read whole at open: this run never writes to it.
+  bool unreadable_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;

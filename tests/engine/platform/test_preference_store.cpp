@@ -254,6 +254,52 @@ TEST(PreferenceStore, ReadOnlyFolderIsReadAndPlayedFromMemory) {
   EXPECT_EQ(s.get("coins"), 7630);  // untouched
 }
 
+TEST(PreferenceStore, AStoreThatCannotBeReadIsNeverWrittenOver) {
+  test::TempFolder dir;
+  {
+    eng::Console c;
+    eng::PreferenceStore s(c, dir.path());
+    s.set("coins", 7630);
+  }
+  // Unreadable when the run starts (an ordinary user; the file is the superuser's alone), then
+  // readable and writable: what the run made from a wrong start must not go over it.
+  const std::string file = dir.file(eng::PreferenceStore::kFileName);
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  int opened[2], mended[2];
+  ASSERT_EQ(pipe(opened), 0);
+  ASSERT_EQ(pipe(mended), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+    eng::Console c;
+    c.setAlertStream(std::tmpfile());
+    eng::PreferenceStore s(c, dir.path());
+    char x = 'x';
+    (void)!write(opened[1], &x, 1);
+    (void)!read(mended[0], &x, 1);
+    s.set("coins", 200);
+    s.set("PrivacyAccepted", 1);
+    const bool ok = !s.persistent() && s.get("coins") == 200 && c.alerts().size() == 1 &&
+                    c.alerts()[0].find("goes on with what it could read") != std::string::npos;
+    _exit(ok ? 0 : 1);
+  }
+  char x;
+  ASSERT_EQ(read(opened[0], &x, 1), 1);
+  fs::permissions(file, fs::perms::all);
+  for (const char* suffix : {"-wal", "-shm"})
+    if (fs::exists(file + suffix)) fs::permissions(file + suffix, fs::perms::all);
+  ASSERT_EQ(write(mended[1], "x", 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {opened[0], opened[1], mended[0], mended[1]}) close(fd);
+  eng::Console c;
+  eng::PreferenceStore s(c, dir.path());
+  EXPECT_EQ(s.get("coins"), 7630);
+  EXPECT_FALSE(s.has("PrivacyAccepted"));
+}
+
 TEST(PreferenceStore, FullDiskKeepsEverythingAndCatchesUpWhenThereIsRoom) {
   test::TempFolder dir;
   // A private mount namespace with a tiny tmpfs: the disk really fills.
