@@ -170,6 +170,8 @@ TEST(PlaytestCommands, TimeCommands) {
        "t.play:1: expected time scale 0.5 got 1"},
       {"negative frames", "frames -1",
        "t.play:1: bad `frames`: the number of frames must not be negative (usage: frames N)"},
+      {"frames beyond a day", "frames 9000000000000000000",
+       "t.play:1: bad `frames`: 9000000000000000000 frames are more than 86400 s"},
       {"frames not a number", "frames ten",
        "t.play:1: bad `frames`: \"ten\" is not a whole number"},
       {"a zero timestep", "timestep 0",

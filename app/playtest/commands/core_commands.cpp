@@ -85,6 +85,9 @@ PLAYTEST_COMMANDS(r) {
     a.count(1, 1);
     long long n = a.integer(0);
     if (n < 0) a.bad("the number of frames must not be negative");
+    if (static_cast<double>(n) * s.program().timestep() > kWaitLimitSeconds)
+      a.bad(a.text(0) + " frames are more than " +
+            eng::formatFloat(static_cast<float>(kWaitLimitSeconds)) + " s");
     s.runFrames(n);
   });
   r.add("wait", "SECONDS", "run frames until SECONDS of real time have passed",
