@@ -1,7 +1,9 @@
 #include "app/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "app/autopilot.h"
@@ -31,12 +33,41 @@ ProgramOptions programOptions(const CommonOptions& common, const std::string& da
   return o;
 }
 
+// The longest headless run: about 190 days of frames at 60 a second.
+constexpr long long kMaxFrames = 1'000'000'000;
+
+std::string readable(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// A finite number from `least` to `most`, refused with both bounds written readably (CLI11's own
+// checks print the 309 digits of the largest double).
+CLI::Validator numberIn(double least, double most, const std::string& unit = "") {
+  const std::string range = readable(least) + " to " + readable(most) + unit;
+  return CLI::Validator(
+      [least, most, range](std::string& text) -> std::string {
+        double v = 0;
+        const char* end = text.data() + text.size();
+        auto r = std::from_chars(text.data(), end, v);
+        if (text.empty() || r.ec == std::errc::invalid_argument || r.ptr != end)
+          return "\"" + text + "\" is not a number (give " + range + ")";
+        if (r.ec == std::errc() && !std::isfinite(v))
+          return text + " is not a finite number (give " + range + ")";
+        if (r.ec == std::errc::result_out_of_range || v < least || v > most)
+          return text + " is out of range (give " + range + ")";
+        return "";
+      },
+      "NUMBER in " + range);
+}
+
 void addCommon(CLI::App& cmd, CommonOptions& o) {
   cmd.add_option("--data-dir", o.dataDir, "Folder for the preference store, logs and analytics");
   cmd.add_option("--seed", o.seed, "Seed of every random choice");
   cmd.add_option("--scenes", o.sceneRoot, "Scene folder (holds build_list.json)");
   cmd.add_option("--timestep", o.timestep, "Frame length in seconds (default 1/60)")
-      ->check(CLI::PositiveNumber);
+      ->check(numberIn(Program::kMinTimestep, Program::kMaxTimestep, " s"));
   cmd.add_option("--ads-network", o.adsNetwork,
                  "Simulated ad network: JSON, or items like latency=0.2,*high*=no")
       ->check([](const std::string& v) -> std::string {
@@ -79,6 +110,11 @@ int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream
       return 2;
     }
   }
+  eng::DataFolderLock lock;
+  if (!lock.acquire(dataDir, error)) {
+    err << "cityhaul run: " << error << '\n';
+    return 1;
+  }
   Program program(programOptions(common, dataDir, run.echo));
   program.start();
   try {
@@ -92,9 +128,15 @@ int runHeadless(const CommonOptions& common, const RunOptions& run, std::ostream
   }
   if (run.autopilot) return runAutopilot(program, run, out);
   const double seconds = run.seconds >= 0 ? run.seconds : 10;
-  const long long frames =
-      run.frames >= 0 ? run.frames
-                      : static_cast<long long>(std::ceil(seconds / common.timestep - 1e-9));
+  const double wanted = run.frames >= 0 ? static_cast<double>(run.frames)
+                                        : std::ceil(seconds / common.timestep - 1e-9);
+  if (!(wanted <= static_cast<double>(kMaxFrames))) {
+    err << "cityhaul run: " << readable(seconds) << " s at a frame length of "
+        << readable(common.timestep) << " s is " << readable(wanted) << " frames, more than "
+        << kMaxFrames << "; run fewer seconds or longer frames\n";
+    return 2;
+  }
+  const auto frames = static_cast<long long>(wanted);
   for (long long i = 0; i < frames; ++i) program.frame();
   const eng::Time& t = program.world().time();
   out << "cityhaul: ran " << frames
@@ -110,11 +152,16 @@ int runTests(const CommonOptions& common, const TestOptions& test, std::ostream&
     return 0;
   }
   std::string dataDir;  // empty: a fresh folder per script
+  eng::DataFolderLock lock;
   if (!common.dataDir.empty()) {
     std::string error;
     dataDir = eng::resolveDataFolder(common.dataDir, &error);
     if (dataDir.empty()) {
       out << "cityhaul test: no data folder: " << error << '\n';
+      return 2;
+    }
+    if (!lock.acquire(dataDir, error)) {
+      std::cerr << "cityhaul test: " << error << '\n';
       return 2;
     }
   }
@@ -148,9 +195,9 @@ int main(int argc, char** argv) {
   auto* runCmd = cli.add_subcommand("run", "Run the game headless from build index 0");
   addCommon(*runCmd, common);
   runCmd->add_option("--seconds", run.seconds, "Real seconds to run (default 10)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(numberIn(0, 1e7, " s"));
   runCmd->add_option("--frames", run.frames, "Frames to run (overrides --seconds)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(numberIn(0, static_cast<double>(kMaxFrames)));
   runCmd->add_flag("--echo", run.echo, "Print the console as it goes");
   auto* autopilot = runCmd->add_flag("--autopilot", run.autopilot,
                                      "The game plays itself (menus, driving, panels)");
@@ -166,7 +213,7 @@ int main(int argc, char** argv) {
   runCmd
       ->add_option("--levels", run.levels,
                    "Autopilot: stop after N completed levels (no --seconds: until then)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(numberIn(0, 1e7))
       ->needs(autopilot)
       ->excludes(all);
   all->needs(autopilot)->excludes(mode);
@@ -178,10 +225,10 @@ int main(int argc, char** argv) {
   addCommon(*playCmd, common);
   playCmd->add_option("--scene", play.sceneFile, "Scene file to open instead of build index 0");
   playCmd->add_option("--frames", play.frames, "Stop after this many frames")
-      ->check(CLI::NonNegativeNumber);
+      ->check(numberIn(0, static_cast<double>(kMaxFrames)));
   playCmd->add_option("--screenshot", play.screenshot, "Write a PNG of the last frame");
-  playCmd->add_option("--width", play.width, "Window width")->check(CLI::PositiveNumber);
-  playCmd->add_option("--height", play.height, "Window height")->check(CLI::PositiveNumber);
+  playCmd->add_option("--width", play.width, "Window width")->check(numberIn(1, 16384));
+  playCmd->add_option("--height", play.height, "Window height")->check(numberIn(1, 16384));
   playCmd->add_flag("!--no-vsync", play.vsync, "Do not wait for the display's refresh");
   playCmd->add_flag("--echo", play.echo, "Print the console as it goes");
   playCmd->add_flag("--mute", play.mute, "No sound: do not open an audio device");
@@ -203,6 +250,20 @@ int main(int argc, char** argv) {
   handlingCmd->add_option("VEHICLE", handlingVehicle,
                           "One vehicle of the fleet, e.g. \"city bus\"");
 
+  // A first word that is neither an option nor a command is named as such.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::string names;
+    bool known = false;
+    for (const CLI::App* sub : cli.get_subcommands([](CLI::App*) { return true; })) {
+      names += (names.empty() ? "" : ", ") + sub->get_name();
+      known = known || sub->get_name() == argv[1];
+    }
+    if (!known) {
+      std::cerr << "cityhaul: unknown command \"" << argv[1] << "\" (the commands: " << names
+                << "; see cityhaul --help)\n";
+      return 2;
+    }
+  }
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/alert_banner.h"
 #include "app/level_start.h"
 #include "app/program.h"
 #include "app/scene_tools.h"
@@ -38,6 +39,30 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
       return 2;
     }
   }
+  backend::PlayerOptions options;
+  options.width = play.width;
+  options.height = play.height;
+  options.frames = play.frames;
+  options.screenshot = play.screenshot;
+  options.vsync = play.vsync;
+  options.sound = !play.mute;
+
+  eng::DataFolderLock lock;
+  if (!lock.acquire(dataDir, error)) {
+    err << "cityhaul play: " << error << '\n';
+    // The window says it too, for a player who started the game from a desktop menu: a few
+    // seconds of the message over an empty world, which touches no saved file.
+    Program refused(ProgramOptions{});
+    refused.start();
+    installAlertBanner(refused.world(), "cityhaul is already running: " + error);
+    options.sound = false;
+    if (options.frames < 0) options.frames = 360;
+    backend::Player player(refused.world(), options);
+    std::string ignored;
+    if (player.open(ignored)) player.run();
+    return 1;
+  }
+
   ProgramOptions o;
   o.dataDir = dataDir;
   o.sceneRoot = common.sceneRoot.empty() ? defaultSceneRoot() : common.sceneRoot;
@@ -49,13 +74,7 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   program.start();
   eng::World& world = program.world();
 
-  backend::PlayerOptions options;
-  options.width = play.width;
-  options.height = play.height;
-  options.frames = play.frames;
-  options.screenshot = play.screenshot;
-  options.vsync = play.vsync;
-  options.sound = !play.mute;
+  installAlertBanner(world);
   backend::Player player(world, options);
   if (!player.open(error)) {
     err << "cityhaul play: " << error << '\n';

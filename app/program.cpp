@@ -57,12 +57,12 @@ template <class Request>
 void loadAt(eng::World& w, Request request) {
   auto* sm = w.service<eng::SceneManager>();
   if (!sm) throw std::runtime_error("the program has no scene manager");
-  const size_t before = w.console().size();
+  const size_t before = w.console().total();
   auto why = [&](const char* fallback) {
-    const auto& lines = w.console().lines();
-    for (size_t i = lines.size(); i > before; --i)
+    const auto lines = w.console().since(before);
+    for (size_t i = lines.size(); i > 0; --i)
       if (lines[i - 1].rfind("error: ", 0) == 0) return lines[i - 1].substr(7);
-    return lines.size() > before ? lines.back() : std::string(fallback);
+    return lines.empty() ? std::string(fallback) : lines.back();
   };
   if (!request(*sm)) throw std::runtime_error(why("the scene was refused"));
   if (!sm->applyPendingNow()) throw std::runtime_error(why("the scene did not load"));
@@ -98,7 +98,7 @@ eng::Random& Program::random() const {
 }
 
 bool Program::setTimestep(double seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) return false;
+  if (!(seconds >= kMinTimestep && seconds <= kMaxTimestep)) return false;
   options_.timestep = seconds;
   return true;
 }

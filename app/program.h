@@ -60,7 +60,9 @@ class Program {
   const ProgramOptions& options() const { return options_; }
 
   double timestep() const { return options_.timestep; }
-  // Positive and finite; anything else is refused (returns false).
+  // The frame lengths a program runs at: a tenth of a millisecond to one second.
+  static constexpr double kMinTimestep = 0.0001, kMaxTimestep = 1;
+  // From kMinTimestep to kMaxTimestep; anything else (NaN included) is refused (returns false).
   bool setTimestep(double seconds);
   // One frame of the current frame length.
   void frame();

@@ -1,5 +1,6 @@
 // Preference store latency: a get (served from memory) and a set (written through to the file),
-// each as median and 99th percentile, plus a level completion's handful of writes.
+// each as median and 99th percentile, plus a level completion's handful of writes, one by one and
+// as the game saves them, in one batch.
 //
 // Counters: median_us and p99_us per operation. Goals: a get under 1 us; a level completion's
 // writes under one 16 ms frame at the 99th percentile.
@@ -102,6 +103,31 @@ void BM_PrefsLevelCompletion(benchmark::State& state) {
   report(state, samples);
 }
 BENCHMARK(BM_PrefsLevelCompletion)->Iterations(500);
+
+// The same completion as the game saves it: one batch, one durable transaction. Goal: p99 at
+// most 2 ms.
+void BM_PrefsLevelCompletionBatched(benchmark::State& state) {
+  Folder dir;
+  eng::Console console;
+  eng::PreferenceStore store(console, dir.path);
+  std::vector<double> samples;
+  int v = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    {
+      eng::PreferenceStore::Batch save(&store);
+      store.set("levels_unlocked1", v % 15);
+      store.set("coins", v * 200);
+      store.set("coins", v * 200 + 50);
+      store.set("coins", v * 200 + 100);
+    }
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    ++v;
+  }
+  report(state, samples);
+  if (!console.lines().empty() || store.unsaved() != 0) state.SkipWithError("a write failed");
+}
+BENCHMARK(BM_PrefsLevelCompletionBatched)->Iterations(500);
 
 }  // namespace
 

@@ -8,7 +8,7 @@ packages=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libsdl2-dev libgl-dev libglm-dev libstb-dev fonts-dejavu-core libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth
 )
 

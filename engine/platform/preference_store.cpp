@@ -1,5 +1,6 @@
 #include "engine/platform/preference_store.h"
 
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -16,8 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a write waits for another program holding the file's lock.
+// How long a write waits for another program holding the file's lock; while saving already
+// fails, a retry waits only briefly, so that a lock held for good does not stall every save.
 constexpr int kBusyTimeoutMs = 2000;
+constexpr int kRetryBusyTimeoutMs = 50;
+// Console lines naming single unreadable entries before one line sums up the rest.
+constexpr size_t kNamedBadEntries = 10;
+
+int gKillAfterWrites = 0;
 
 bool isCorruption(int code) {
   code &= 0xff;
@@ -33,27 +40,108 @@ std::string timestamp() {
   return buf;
 }
 
+// "file:" URI of a path, for the open flags that only URIs carry.
+std::string fileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
+// Up to 40 bytes of a stored text, for a console line.
+std::string shown(const unsigned char* text, int bytes) {
+  if (!text) return "NULL";
+  std::string s(reinterpret_cast<const char*>(text), static_cast<size_t>(std::max(bytes, 0)));
+  if (s.size() > 40) s = s.substr(0, 40) + "...";
+  return s;
+}
+
+std::string quotedKeys(const std::map<std::string, std::optional<int>, std::less<>>& pending) {
+  std::string out;
+  size_t n = 0;
+  for (const auto& [key, value] : pending) {
+    if (n == 5) return out + " and " + std::to_string(pending.size() - n) + " more";
+    out += (n++ ? ", \"" : "\"") + key + "\"";
+  }
+  return out;
+}
+
 }  // namespace
+
+void PreferenceStore::killAfterWritesForTesting(int n) {
+  gKillAfterWrites = n;
+}
 
 PreferenceStore::PreferenceStore(Console& console, const std::string& folder) : console_(console) {
   if (folder.empty()) return;
   path_ = (fs::path(folder) / kFileName).string();
   std::string reason;
-  OpenResult r = open(reason);
+  Rows rows;
+  OpenResult r = connect(reason);
+  if (r == OpenResult::Ok && !readRows(db_, rows, reason))
+    r = isCorruption(sqlite3_errcode(db_)) ? OpenResult::Corrupt : OpenResult::Failed;
+
   if (r == OpenResult::Corrupt) {
     close();
-    setAsideCorruptFile(reason);
-    r = open(reason);
+    // Every row the damaged file still gives up goes into the fresh store.
+    Rows rescued;
+    std::string ignored;
+    readOnly(rescued, ignored);
+    if (!setAsideCorruptFile(reason)) {
+      r = OpenResult::Failed;
+      rows = std::move(rescued);
+    } else {
+      r = connect(reason);
+      salvaged_ = rescued.size();
+      for (auto& [k, v] : rescued) {
+        values_[k] = v;
+        pending_[k] = v;
+      }
+      if (salvaged_ == 0)
+        console_.log("preferences: the store file " + path_ + " is unreadable (" + reason +
+                     "); kept aside as " + setAside_ + ", starting with an empty store");
+      else
+        console_.log("preferences: the store file " + path_ + " is damaged (" + reason + "); " +
+                     std::to_string(salvaged_) + " rows saved into a fresh store, the damaged " +
+                     "file kept aside as " + setAside_);
+      if (r == OpenResult::Ok) save();
+    }
+  } else if (r == OpenResult::Failed) {
+    close();
+    // Not writable is not empty: play on with what is stored.
+    std::string readReason;
+    if (fs::exists(path_) && !readOnly(rows, readReason)) {
+      // What could not be read must not be written over with values made from a wrong start:
+      // this run saves nothing.
+      reason += "; reading it failed too: " + readReason;
+      unreadable_ = true;
+    }
   }
+  for (auto& [k, v] : rows) values_[k] = v;
+
   if (r != OpenResult::Ok) {
     close();
-    values_.clear();
-    console_.log("preferences: cannot open " + path_ + " (" + reason +
-                 "); settings are kept in memory for this run only");
+    problem_ = reason;
+    console_.log("preferences: cannot write " + path_ + " (" + reason + "); playing on with the " +
+                 std::to_string(values_.size()) +
+                 " stored values, changes are kept in memory for this run only");
+    console_.alert("progress will not be saved: cannot write " + path_ + " (" + reason +
+                   (unreadable_ ? "); the game goes on with what it could read"
+                                : "); the game goes on and tries again at every save"));
   }
 }
 
 PreferenceStore::~PreferenceStore() {
+  // A batch left open (an exception past its owner) still saves what it holds.
+  batchDepth_ = 0;
+  save();
   close();
 }
 
@@ -68,7 +156,7 @@ bool PreferenceStore::exec(const char* sql, std::string& reason) {
   return true;
 }
 
-PreferenceStore::OpenResult PreferenceStore::open(std::string& reason) {
+PreferenceStore::OpenResult PreferenceStore::connect(std::string& reason) {
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -76,7 +164,7 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& reason) {
     return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, problem_.empty() ? kBusyTimeoutMs : kRetryBusyTimeoutMs);
   if (sqlite3_db_readonly(db_, "main") == 1) {
     reason = "the file is read-only";
     return OpenResult::Failed;
@@ -107,34 +195,6 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& reason) {
           reason))
     return fail();
 
-  sqlite3_stmt* all = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
-    reason = sqlite3_errmsg(db_);
-    return fail();
-  }
-  values_.clear();
-  size_t skipped = 0;
-  while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-    const unsigned char* k = sqlite3_column_text(all, 0);
-    sqlite3_int64 v = sqlite3_column_int64(all, 1);
-    if (!k || sqlite3_column_type(all, 1) != SQLITE_INTEGER ||
-        v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-      ++skipped;  // written by something else; not a value this store can hold
-      continue;
-    }
-    values_.emplace(std::string(reinterpret_cast<const char*>(k),
-                                static_cast<size_t>(sqlite3_column_bytes(all, 0))),
-                    static_cast<int>(v));
-  }
-  sqlite3_finalize(all);
-  if (rc != SQLITE_DONE) {
-    reason = sqlite3_errmsg(db_);
-    return fail();
-  }
-  if (skipped)
-    console_.log("preferences: ignored " + std::to_string(skipped) +
-                 " stored entries that are not 32-bit integers");
-
   if (sqlite3_prepare_v2(db_,
                          "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -147,6 +207,65 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& reason) {
   return OpenResult::Ok;
 }
 
+bool PreferenceStore::readRows(sqlite3* db, Rows& rows, std::string& reason) {
+  sqlite3_stmt* all = nullptr;
+  // NOT INDEXED: a damaged key index must not hide rows that the table still holds.
+  if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs NOT INDEXED", -1, &all, nullptr) !=
+      SQLITE_OK) {
+    reason = sqlite3_errmsg(db);
+    sqlite3_finalize(all);
+    return false;
+  }
+  size_t bad = 0;
+  int rc;
+  while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+    const unsigned char* k = sqlite3_column_text(all, 0);
+    const int keyBytes = sqlite3_column_bytes(all, 0);
+    const sqlite3_int64 v = sqlite3_column_int64(all, 1);
+    if (k && sqlite3_column_type(all, 1) == SQLITE_INTEGER &&
+        v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+      rows.emplace_back(
+          std::string(reinterpret_cast<const char*>(k), static_cast<size_t>(keyBytes)),
+          static_cast<int>(v));
+      continue;
+    }
+    // Written by something else; not a value this store can hold. Named, so it can be mended.
+    if (++bad <= kNamedBadEntries) {
+      const unsigned char* text = sqlite3_column_text(all, 1);
+      console_.log("preferences: ignored the stored entry \"" + shown(k, keyBytes) + "\" = \"" +
+                   shown(text, sqlite3_column_bytes(all, 1)) + "\": not a 32-bit integer");
+    }
+  }
+  if (bad > kNamedBadEntries)
+    console_.log("preferences: ignored " + std::to_string(bad - kNamedBadEntries) +
+                 " more stored entries that are not 32-bit integers");
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok) reason = sqlite3_errmsg(db);
+  sqlite3_finalize(all);
+  return ok;
+}
+
+bool PreferenceStore::readOnly(Rows& rows, std::string& reason) {
+  // Plain read-only first (it sees a journal left by a crash); "immutable" where even that needs
+  // a write (no journal index can be made in a read-only folder). The fullest read wins.
+  const std::string uris[] = {fileUri(path_) + "?mode=ro", fileUri(path_) + "?immutable=1"};
+  for (const std::string& uri : uris) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+      reason = db ? sqlite3_errmsg(db) : "cannot open";
+      sqlite3_close_v2(db);
+      continue;
+    }
+    Rows got;
+    const bool complete = readRows(db, got, reason);
+    sqlite3_close_v2(db);
+    if (got.size() >= rows.size()) rows = std::move(got);
+    if (complete) return true;
+  }
+  return false;
+}
+
 void PreferenceStore::close() {
   sqlite3_finalize(upsert_);
   sqlite3_finalize(erase_);
@@ -155,7 +274,7 @@ void PreferenceStore::close() {
   db_ = nullptr;
 }
 
-void PreferenceStore::setAsideCorruptFile(const std::string& reason) {
+bool PreferenceStore::setAsideCorruptFile(const std::string& reason) {
   std::string base = path_ + ".corrupt-" + timestamp();
   std::string target = base;
   std::error_code ec;
@@ -164,7 +283,7 @@ void PreferenceStore::setAsideCorruptFile(const std::string& reason) {
   if (ec) {
     console_.log("preferences: the store file " + path_ + " is unreadable (" + reason +
                  ") and could not be moved aside: " + ec.message());
-    return;
+    return false;
   }
   // The journal files belong to the old file; a fresh store must not pick them up.
   for (const char* suffix : {"-wal", "-shm"}) {
@@ -172,8 +291,7 @@ void PreferenceStore::setAsideCorruptFile(const std::string& reason) {
     if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, target + suffix, ignored);
   }
   setAside_ = target;
-  console_.log("preferences: the store file " + path_ + " is unreadable (" + reason +
-               "); kept aside as " + target + ", starting with an empty store");
+  return true;
 }
 
 bool PreferenceStore::write(sqlite3_stmt* stmt, std::string_view key, const int* value,
@@ -188,7 +306,67 @@ bool PreferenceStore::write(sqlite3_stmt* stmt, std::string_view key, const int*
     reason = sqlite3_errmsg(db_);
     return false;
   }
+  if (gKillAfterWrites > 0 && --gKillAfterWrites == 0) raise(SIGKILL);
   return true;
+}
+
+bool PreferenceStore::writePending(std::string& reason) {
+  // One row is one statement, atomic on its own; more go in one transaction.
+  const bool many = pending_.size() > 1;
+  if (many && !exec("BEGIN IMMEDIATE", reason)) return false;
+  for (const auto& [key, value] : pending_) {
+    const bool ok =
+        value ? write(upsert_, key, &*value, reason) : write(erase_, key, nullptr, reason);
+    if (!ok) {
+      std::string ignored;
+      if (many) exec("ROLLBACK", ignored);
+      return false;
+    }
+  }
+  if (many && !exec("COMMIT", reason)) {
+    std::string ignored;
+    exec("ROLLBACK", ignored);
+    return false;
+  }
+  return true;
+}
+
+void PreferenceStore::save() {
+  if (pending_.empty() || path_.empty()) return;
+  std::string reason;
+  if (unreadable_) return;  // said at open; nothing is written over what could not be read
+  if (!db_) {
+    // The folder may have become writable, the disk may have room again.
+    if (connect(reason) != OpenResult::Ok) {
+      close();
+      reportSaveFailure(reason);
+      return;
+    }
+  }
+  if (!writePending(reason)) {
+    reportSaveFailure(reason);
+    sqlite3_busy_timeout(db_, kRetryBusyTimeoutMs);
+    return;
+  }
+  pending_.clear();
+  if (!problem_.empty()) {
+    problem_.clear();
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    console_.log("preferences: saving to " + path_ + " again; every change of this run is stored");
+    console_.alert("progress is being saved again");
+  }
+}
+
+void PreferenceStore::reportSaveFailure(const std::string& reason) {
+  // Said once per cause; the changes wait in memory for the next save.
+  if (problem_ == reason) return;
+  const bool first = problem_.empty();
+  problem_ = reason;
+  console_.log("preferences: could not save " + quotedKeys(pending_) + " (" + reason +
+               "); the new value holds until the game closes");
+  if (first)
+    console_.alert("progress will not be saved: cannot write " + path_ + " (" + reason +
+                   "); the game goes on and tries again at every save");
 }
 
 int PreferenceStore::get(std::string_view key, int defaultValue) const {
@@ -206,22 +384,27 @@ void PreferenceStore::set(std::string_view key, int value) {
     values_.emplace(std::string(key), value);
   else
     it->second = value;
-  if (!db_) return;
-  std::string reason;
-  if (!write(upsert_, key, &value, reason))
-    console_.log("preferences: could not save \"" + std::string(key) + "\" (" + reason +
-                 "); the new value holds until the game closes");
+  if (path_.empty()) return;
+  pending_.insert_or_assign(std::string(key), value);
+  if (batchDepth_ == 0) save();
 }
 
 void PreferenceStore::remove(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  if (!db_) return;
-  std::string reason;
-  if (!write(erase_, key, nullptr, reason))
-    console_.log("preferences: could not delete \"" + std::string(key) + "\" (" + reason +
-                 "); it stays deleted until the game closes");
+  if (path_.empty()) return;
+  pending_.insert_or_assign(std::string(key), std::nullopt);
+  if (batchDepth_ == 0) save();
+}
+
+void PreferenceStore::beginBatch() {
+  ++batchDepth_;
+}
+
+void PreferenceStore::commitBatch() {
+  if (batchDepth_ == 0) return;
+  if (--batchDepth_ == 0) save();
 }
 
 std::vector<std::string> PreferenceStore::keys() const {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/world.h"
+#include "engine/scene/authored_bounds.h"
 #include "engine/scene/json_document.h"
 #include "engine/scene/json_text.h"
 
@@ -574,6 +575,12 @@ class Builder {
     const Label type{nullptr, comp.typeName()};
     const Label label{&type, field.name};
     FieldValue v = toValue(*field.type, value, scope, at, label);
+    if (const AuthoredBound* bound = authoredBound(comp.typeName(), field.name);
+        bound && field.type->kind == FieldType::Kind::Int &&
+        (v.asInt() < bound->least || v.asInt() > bound->most))
+      fail(scope, value.line(), at.path(), label.text(),
+           std::to_string(v.asInt()) + " is outside " + std::to_string(bound->least) + " to " +
+               std::to_string(bound->most) + " (" + bound->why + ")");
     try {
       field.set(comp, v);
     } catch (const std::exception& e) {

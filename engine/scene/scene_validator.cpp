@@ -46,7 +46,12 @@ void checkObject(const GameObject& o, const std::string& file, ValidationReport&
     const ComponentType* type = c->type();
     if (!type) continue;
     CheckReport checks;
-    type->check(*c, checks);
+    // A check that throws is a problem of that component, not the end of the validation.
+    try {
+      type->check(*c, checks);
+    } catch (const std::exception& e) {
+      checks.fail("", std::string("the check itself failed: ") + e.what());
+    }
     for (const auto& e : checks.entries())
       report.problems.push_back({file, o.path(),
                                  e.field.empty() ? type->name() : type->name() + "." + e.field,

@@ -13,11 +13,13 @@ void Fade::onEnable() {
 void Fade::onUpdate() {
   if (!lerpNow) return;
   float elapsed = static_cast<float>(world().time().time()) - lerpStart;
-  image->setAlpha(eng::clamp01(elapsed / lerpDuration));
-  if (elapsed > lerpDuration) {
+  // A fade of no length is over at once (0 / 0 would make the alpha NaN).
+  if (elapsed > lerpDuration || !(lerpDuration > 0)) {
     lerpNow = false;
     image->setAlpha(0);
+    return;
   }
+  image->setAlpha(eng::clamp01(elapsed / lerpDuration));
 }
 
 void Fade::onDisable() {

@@ -79,6 +79,7 @@ void lerp_cam_main::Pluse(const std::string& btn) {
       throw std::runtime_error("lerp_cam_main.Pluse: no slider under the selected control");
     slider->setValue(slider->value + 5);
     int stat = static_cast<int>(slider->value);
+    eng::PreferenceStore::Batch save(&prefs);  // the upgrade and its price: one save
     prefs.set(btn + std::to_string(i), stat);
     prefs.set(PrefKeys::max + btn + std::to_string(i), stat);
     prefs.set(PrefKeys::score, score - kUpgradeCost);

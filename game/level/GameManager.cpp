@@ -120,14 +120,18 @@ void GameManager::level_fail() {
 
 void GameManager::level_completed() {
   log("show win panel");
-  const int n = MainMenu_Manager::level_Index;
-  const int p = Data_Handler::get_level();
-  if (n <= levelCap(MainMenu_Manager::mode_number) - 1 && n > p) Data_Handler::set_level(p + 1);
-  // Free mode opens next time with the drive after this one, the first again after the last.
-  if (MainMenu_Manager::mode_number == MainMenu_Manager::kFreeMode)
-    Data_Handler::set_free_drive(n % levelCap(MainMenu_Manager::kFreeMode) + 1);
-  success_panel->setActive(true);
-  Data_Handler::add_coins(kCompletionCoins);
+  {
+    // Progress, the level reward (paid by the success panel) and the flat coins are one save.
+    eng::PreferenceStore::Batch save(&Data_Handler::prefs());
+    const int n = MainMenu_Manager::level_Index;
+    const int p = Data_Handler::get_level();
+    if (n <= levelCap(MainMenu_Manager::mode_number) - 1 && n > p) Data_Handler::set_level(p + 1);
+    // Free mode opens next time with the drive after this one, the first again after the last.
+    if (MainMenu_Manager::mode_number == MainMenu_Manager::kFreeMode)
+      Data_Handler::set_free_drive(n % levelCap(MainMenu_Manager::kFreeMode) + 1);
+    success_panel->setActive(true);
+    Data_Handler::add_coins(kCompletionCoins);
+  }
   world().setTimeScale(kEndedTimeScale);
   CustomAnalytics::logDesignEvent("level_Completed_Mode_" + eventTail());
 }

@@ -71,6 +71,7 @@ void VehicleScreen::buy_vehicle() {
   const int c = Data_Handler::get_coins();
   if (p > c) return;
   log("purchased");
+  eng::PreferenceStore::Batch save(&Data_Handler::prefs());  // coins and vehicle: one save
   Data_Handler::set_coins(c - p);
   VehicleName = PrefKeys::numbered(PrefKeys::vehicle, counter);
   Data_Handler::prefs().set(VehicleName, 1);
@@ -80,6 +81,7 @@ void VehicleScreen::buy_vehicle() {
 }
 
 void VehicleScreen::unlock_all() {
+  eng::PreferenceStore::Batch save(&Data_Handler::prefs());
   for (int i = 0; i < fleetSize(); ++i)
     Data_Handler::prefs().set(PrefKeys::numbered(PrefKeys::vehicle, i), 1);
 }

@@ -119,7 +119,8 @@ NetworkConfig parseNetworkJson(std::string_view text, const std::string& source)
   json doc;
   try {
     doc = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Not only syntax: a number too large for a double is nlohmann's out_of_range.
     throw NetworkConfigError(source + ": " + e.what());
   }
   NetworkConfig cfg;

@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/data_folder.h"
 #include "runner_fixture.h"
 
 namespace {
@@ -84,6 +87,67 @@ TEST(Cli, LevelOptionBootsALevelOrRefusesABadChoice) {
   EXPECT_NE(bad.out.find("level 16 is not a level of mode 0 (1 to 15)"), std::string::npos)
       << bad.out;
   EXPECT_NE(run("play --level 0:1 --scene x.json").code, 0);  // one or the other
+}
+
+TEST(Cli, NumbersOutOfRangeAndUnknownCommandsAreRefusedReadably) {
+  test::TempDir data;
+  const std::string in = " --data-dir '" + data.path + "'";
+  struct Case {
+    std::string args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"run --timestep nan" + in, "--timestep: nan is not a finite number (give 0.0001 to 1 s)"},
+      {"run --timestep 1e-300" + in, "--timestep: 1e-300 is out of range (give 0.0001 to 1 s)"},
+      {"run --timestep x" + in, "--timestep: \"x\" is not a number (give 0.0001 to 1 s)"},
+      {"run --seconds 1e300" + in, "--seconds: 1e300 is out of range (give 0 to 1e+07 s)"},
+      {"run --seconds inf" + in, "--seconds: inf is not a finite number"},
+      {"run --frames 1e300" + in, "--frames: 1e300 is out of range (give 0 to 1e+09)"},
+      {"run --seconds 1e7 --timestep 0.0001" + in, "is 1e+11 frames, more than 1000000000"},
+      {"play --width 0", "--width: 0 is out of range (give 1 to 16384)"},
+      {"frobnicate --data-dir x",
+       "cityhaul: unknown command \"frobnicate\" (the commands: test, run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    Ran r = run(c.args);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("179769313"), std::string::npos) << r.out;  // no 309-digit bound
+    EXPECT_EQ(r.out.find("ran "), std::string::npos) << r.out;
+  }
+}
+
+TEST(Cli, ASecondProgramOnTheSameDataFolderIsRefusedAndOtherFoldersRun) {
+  test::TempDir data, other;
+  {
+    Ran first = run("run --frames 3 --data-dir '" + data.path + "'");
+    ASSERT_EQ(first.code, 0) << first.out;
+  }
+  eng::DataFolderLock owner;  // this process plays the first instance
+  std::string error;
+  ASSERT_TRUE(owner.acquire(data.path, error)) << error;
+  const std::string why = "is in use by another cityhaul (process " + std::to_string(getpid());
+  for (const std::string sub : {"run --frames 3", "test tests/playtest/runner"}) {
+    SCOPED_TRACE(sub);
+    Ran second = run(sub + " --data-dir '" + data.path + "'");
+    EXPECT_NE(second.code, 0);
+    EXPECT_NE(second.out.find(why), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("ran 3 frames"), std::string::npos) << second.out;
+  }
+  EXPECT_EQ(run("run --frames 3 --data-dir '" + other.path + "'").code, 0);
+}
+
+TEST(Cli, AnAnalyticsFileThatCannotBeWrittenIsSaidOnceAndTheAdsStillRun) {
+  test::TempDir data;
+  // A folder where the analytics file should be: it cannot be opened, even by the superuser.
+  std::filesystem::create_directories(data.path + "/analytics.jsonl");
+  Ran r = run("test --data-dir '" + data.path + "' tests/playtest/ads/interstitial_waterfall.play");
+  EXPECT_EQ(r.code, 0) << r.out;
+  const std::string told = "cityhaul: analytics: cannot open " + data.path + "/analytics.jsonl";
+  const size_t first = r.out.find(told);
+  EXPECT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(told, first + 1), std::string::npos) << r.out;  // once
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ long long framesFor(double seconds, double timestep) {
 double nonNegativeSeconds(const Args& a, size_t i) {
   double s = a.number(i);
   if (s < 0) a.bad("seconds must not be negative");
+  if (s > kWaitLimitSeconds)
+    a.bad(a.text(i) + " s is out of range (0 to " +
+          eng::formatFloat(static_cast<float>(kWaitLimitSeconds)) + " s)");
   return s;
 }
 
@@ -82,6 +85,9 @@ PLAYTEST_COMMANDS(r) {
     a.count(1, 1);
     long long n = a.integer(0);
     if (n < 0) a.bad("the number of frames must not be negative");
+    if (static_cast<double>(n) * s.program().timestep() > kWaitLimitSeconds)
+      a.bad(a.text(0) + " frames are more than " +
+            eng::formatFloat(static_cast<float>(kWaitLimitSeconds)) + " s");
     s.runFrames(n);
   });
   r.add("wait", "SECONDS", "run frames until SECONDS of real time have passed",
@@ -117,7 +123,7 @@ PLAYTEST_COMMANDS(r) {
         });
   r.add("timestep", "SECONDS", "frame length from here on", [](Session& s, const Args& a) {
     a.count(1, 1);
-    if (!s.program().setTimestep(a.number(0))) a.bad("the frame length must be positive");
+    if (!s.program().setTimestep(a.number(0))) a.bad("the frame length must be 0.0001 to 1 s");
   });
   r.add("timescale", "VALUE", "set the time scale (0 stops game time)",
         [](Session& s, const Args& a) {

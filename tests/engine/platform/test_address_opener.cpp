@@ -12,6 +12,8 @@
 
 #include "engine/core/console.h"
 #include "engine/platform/application.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/preference_store.h"
 #include "temp_folder.h"
 
 namespace {
@@ -90,6 +92,74 @@ TEST_F(StandInOpener, RefusedAddressesStartNothing) {
   EXPECT_EQ(opener.opened(), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(std::filesystem::exists(script_ + ".out"));
+}
+
+TEST_F(StandInOpener, UnsafeAddressesAreRefusedEachWithItsReason) {
+  struct Case {
+    std::string address;
+    const char* why;  // part of the console line; null: the address is opened
+  };
+  const std::string longest = "https://example.com/" + std::string(2048 - 20, 'a');
+  const Case cases[] = {
+      {"https://example.com/\r\nSet-Cookie: x", "control character 0x0d at byte 20"},
+      {"https://example.com/a\nb", "control character 0x0a at byte 21"},
+      {"https://example.com/\x01", "control character 0x01"},
+      {"https://example.com/\x7f", "control character 0x7f"},
+      {"https://example.com/\tx", "control character 0x09"},
+      {std::string("https://example.com/\0--x", 25), "a NUL byte at byte 20"},
+      {"https://example.com/\xff", "not valid UTF-8 at byte 20"},
+      {"https://example.com/\xc0\xaf", "not valid UTF-8 at byte 20"},      // overlong "/"
+      {"https://example.com/\xed\xa0\x80", "not valid UTF-8 at byte 20"},  // a surrogate
+      {"https://example.com/\xe2\x82", "not valid UTF-8 at byte 20"},      // cut short
+      {"mailto:a@example.com?attach=/etc/passwd", "attaches a file"},
+      {"MAILTO:a@example.com?subject=hi&Attachment=~/.ssh/id_rsa", "attaches a file"},
+      {"mailto:a@example.com?%61ttach=x", "attaches a file"},
+      {longest + "a", "an address of 2049 bytes (at most 2048)"},
+      {longest, nullptr},
+      {"https://example.com/caf\xc3\xa9/\xe2\x82\xac", nullptr},
+      {"mailto:a@example.com?subject=attach&body=attachment", nullptr},
+  };
+  eng::Console c;
+  eng::AddressOpener opener(c);
+  opener.setProgram("fake-open");
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.why ? tc.why : tc.address.substr(0, 60));
+    c.clear();
+    if (!tc.why) {
+      EXPECT_TRUE(opener.open(tc.address));
+      EXPECT_EQ(received(), "argc=1\n[" + tc.address + "]\n");
+      continue;
+    }
+    EXPECT_FALSE(opener.open(tc.address));
+    ASSERT_EQ(c.size(), 1u);
+    const std::string& line = c.lines()[0];
+    EXPECT_EQ(line.rfind("open address: refused", 0), 0u) << line;
+    EXPECT_NE(line.find(tc.why), std::string::npos) << line;
+    // The line itself stays one plain printable line.
+    for (char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << line;
+  }
+  EXPECT_EQ(opener.opened(), 3);
+}
+
+TEST_F(StandInOpener, TheOpenerInheritsNoFileOfTheGame) {
+  // Every file the game keeps open: the store, the console log, the folder lock.
+  test::TempFolder data;
+  eng::Console c;
+  ASSERT_TRUE(c.openLogFile(data.file("console.log")));
+  eng::PreferenceStore prefs(c, data.path());
+  prefs.set("coins", 1);
+  eng::DataFolderLock lock;
+  std::string error;
+  ASSERT_TRUE(lock.acquire(data.path(), error));
+  std::ofstream(script_) << "#!/bin/sh\n"
+                            "ls -l /proc/$$/fd/ > \"$0.tmp\" 2>&1\n"
+                            "mv \"$0.tmp\" \"$0.out\"\n";
+  eng::AddressOpener opener(c);
+  opener.setProgram("fake-open");
+  ASSERT_TRUE(opener.open("https://example.com"));
+  const std::string fds = received();
+  EXPECT_NE(fds.find("->"), std::string::npos) << fds;  // the listing itself worked
+  EXPECT_EQ(fds.find(data.path()), std::string::npos) << fds;
 }
 
 TEST_F(StandInOpener, MissingProgramIsReportedAndTheGameGoesOn) {

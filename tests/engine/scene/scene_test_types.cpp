@@ -58,6 +58,8 @@ ENG_COMPONENT_NAMED(scenetest::Checked, "Checked") {
   t.field("items", &Checked::items);
   t.field("count", &Checked::count);
   t.check([](const Checked& c, eng::CheckReport& r) {
+    // Indexes as a careless check would: a negative count throws.
+    if (c.count < 0) (void)c.items.at(static_cast<size_t>(c.count));
     r.require("target", static_cast<bool>(c.target));
     r.atLeast("items", c.items.size(), static_cast<size_t>(c.count), "one per count");
   });

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/world.h"
+#include "engine/platform/temp_folder.h"
 #include "engine/scene/object_tree.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_validator.h"
@@ -44,6 +46,41 @@ TEST(SceneValidator, ASceneThatDoesNotLoadIsOneProblemWithItsLine) {
       kFixtures +
           "/broken.json:5: Level broken: components[1]: unknown component type \"NoSuchType\"");
   EXPECT_TRUE(eng::validateSceneFile(kFixtures + "/prefab_scene.json", kFixtures).ok());
+}
+
+TEST(SceneValidator, AuthoredCountsHaveBoundsAndAThrowingCheckIsOneProblem) {
+  test::TempFolder dir;
+  auto scene = [&](const std::string& name, const std::string& components) {
+    const std::string file = dir.file(name);
+    std::ofstream(file) << R"({"objects": [{"name": "Ground", "components": [)" + components +
+                               "]}, {\"name\": \"After\"}]}";
+    return file;
+  };
+  for (const char* cells : {"20000", "2147483647", "-1"}) {
+    SCOPED_TRACE(cells);
+    const std::string file =
+        scene("ground.json",
+              std::string(R"({"type": "MeshCollider", "fields": {"generate": "Plane", "cells": )") +
+                  cells + "}}");
+    auto report = eng::validateSceneFile(file);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_THAT(
+        report.problems[0].text(),
+        HasSubstr("Ground: MeshCollider.cells: " + std::string(cells) + " is outside 0 to 1000"));
+  }
+  EXPECT_TRUE(
+      eng::validateSceneFile(
+          scene("ok.json",
+                R"({"type": "MeshCollider", "fields": {"generate": "Plane", "cells": 50}})"))
+          .ok());
+  // The check that throws is reported for its component; the next object is still checked.
+  auto report = eng::validateSceneFile(scene(
+      "throws.json",
+      R"({"type": "Checked", "fields": {"count": -1}}, {"type": "Checked", "fields": {"count": 0}})"));
+  EXPECT_EQ(report.objects, 2);
+  EXPECT_THAT(texts(report),
+              ElementsAre(HasSubstr("Ground: Checked: the check itself failed:"),
+                          HasSubstr("Ground: Checked.target: is required but not set")));
 }
 
 TEST(ObjectTree, ShowsPathsTagsActiveFlagsAndComponentsAsAuthored) {

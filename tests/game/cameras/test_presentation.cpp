@@ -124,6 +124,19 @@ TEST(Fade, DeactivatingLeavesItTransparentAndTimeScaleZeroKeepsItSo) {
   EXPECT_TRUE(f.fade->lerpNow);
 }
 
+TEST(Fade, AFadeOfNoLengthIsOverAtOnceWithNoNanAlpha) {
+  for (float d : {0.0f, -1.0f}) {
+    SCOPED_TRACE(d);
+    Faded f;
+    f.fade->lerpDuration = d;
+    f.o.setActive(true);
+    f.w.setTimeScale(0);  // elapsed stays 0: 0 / 0 before the mend
+    run(f.w, 0.1);
+    EXPECT_FLOAT_EQ(f.img.color.a, 0);
+    EXPECT_FALSE(f.fade->lerpNow);
+  }
+}
+
 TEST(csRotate, TurnsByFixedDegreesPerFrameWhateverTheFrameLength) {
   eng::World w;
   auto& o = w.createObject("Fan");

@@ -83,13 +83,48 @@ TEST(AnalyticsService, AFailingServiceThrowsAClearErrorAndRecordsNothing) {
   EXPECT_EQ(service.count("kept"), 1u);
 }
 
-TEST(AnalyticsService, AFileThatCannotBeWrittenIsAFailureNotASilentLoss) {
+TEST(AnalyticsService, AFileThatCannotBeWrittenIsToldOnceAndNeverThrows) {
   TempDir dir;
   std::filesystem::create_directories(dir.path());
   std::ofstream(dir.path() / "blocker") << "a file where the data folder should be";
   AnalyticsService service((dir.path() / "blocker").string());
-  EXPECT_THROW(service.logEvent("x"), AnalyticsError);
-  EXPECT_TRUE(service.events().empty());
+  std::vector<std::string> told;
+  service.setAlert([&](const std::string& t) { told.push_back(t); });
+  EXPECT_NO_THROW(service.logEvent("x"));
+  EXPECT_NO_THROW(service.logEvent("y"));
+  EXPECT_EQ(service.count("x"), 1u);  // the event still counts; only the file is missing
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("cannot open " + (dir.path() / "blocker" / "analytics.jsonl").string()),
+            std::string::npos)
+      << told[0];
+  EXPECT_FALSE(service.fileProblem().empty());
+
+  // Through a world, the problem is one alert on the world's console (stderr there).
+  eng::World world;
+  world.console().setAlertStream(std::tmpfile());
+  AnalyticsService inWorld(world, (dir.path() / "blocker").string());
+  inWorld.logEvent("a");
+  inWorld.logEvent("b");
+  EXPECT_EQ(world.console().alerts().size(), 1u);
+}
+
+TEST(AnalyticsService, MemoryKeepsATailAndTheFileRotates) {
+  TempDir dir;
+  AnalyticsService service(
+      dir.path().string(), [] { return 1.0; }, "s");
+  service.setTailLimit(100);
+  service.setFileLimit(4000);
+  for (int i = 0; i < 1000; ++i) service.logEvent(i % 2 ? "odd" : "even");
+  EXPECT_LE(service.events().size(), 200u);
+  EXPECT_GE(service.events().size(), 100u);
+  EXPECT_EQ(service.events().back().name, "odd");
+  EXPECT_EQ(service.count("odd"), 500u);  // counts stay exact
+  const auto file = dir.path() / "analytics.jsonl";
+  EXPECT_LE(std::filesystem::file_size(file), 4000u);
+  EXPECT_LE(std::filesystem::file_size(file.string() + ".1"), 4000u);
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".2"));
+  EXPECT_EQ(readLines(file).back()["event"], "odd");  // whole lines on both sides
+  EXPECT_FALSE(readLines(file.string() + ".1").empty());
 }
 
 TEST(AnalyticsService, SessionsGetTheirOwnIds) {

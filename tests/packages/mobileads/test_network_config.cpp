@@ -99,13 +99,18 @@ TEST(NetworkConfig, RefusesWhatItCannotUseWithThePlaceNamed) {
       {R"({"units": [{"pattern": "*", "fill": "no"}]})", "units[0].fill"},
       {R"({"adapters": [{"name": "x", "state": "sleepy"}]})", "adapters[0].state"},
       {R"({"latency": )", "ads_network.json"},
+      {"8e660406", "ads_network.json: "},  // too large for a double: not a parse error
+      {R"({"latency": 1e400})", "ads_network.json: "},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
     try {
       parseNetworkJson(c.text, "ads_network.json");
       ADD_FAILURE() << "accepted " << c.text;
     } catch (const NetworkConfigError& e) {
       EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not a NetworkConfigError: " << e.what();
     }
   }
   EXPECT_THROW(loadNetworkFile("/nonexistent/ads_network.json"), NetworkConfigError);
