@@ -56,8 +56,15 @@ TEST(UnusedTypes, OnlyTheDocumentedOnesAndThoseStillWaitingAreUnused) {
   allowed.insert(kWaitingForTheMenu.begin(), kWaitingForTheMenu.end());
 
   eng::ValidationReport report = eng::validateBuildList(app::defaultSceneRoot());
-  const std::vector<std::string> unused = eng::unusedTypes(report, "game");
-  EXPECT_EQ(std::set<std::string>(unused.begin(), unused.end()), allowed);
+  const std::vector<std::string> list = eng::unusedTypes(report, "game");
+  const std::set<std::string> unused(list.begin(), list.end());
+  std::string notAllowed, placedNow;
+  for (const std::string& t : unused)
+    if (!allowed.count(t)) notAllowed += " " + t;
+  for (const std::string& t : allowed)
+    if (!unused.count(t)) placedNow += " " + t;
+  EXPECT_EQ(notAllowed, "") << "unused, and neither documented nor waiting: place them";
+  EXPECT_EQ(placedNow, "") << "a scene holds them now: take them off the lists";
 }
 
 TEST(UnusedTypes, ValidatePrintsEachAsAWarningAndStillPasses) {
