@@ -19,6 +19,14 @@ std::string defaultSceneRoot() {
 int validateScenes(const std::string& sceneRoot, std::ostream& out) {
   eng::ValidationReport report = eng::validateBuildList(sceneRoot);
   for (const auto& p : report.problems) out << p.text() << "\n";
+  // Game types no scene uses never reach a player; only the documented ones may stay unused
+  // (docs/unused-types.md).
+  const std::vector<std::string> unused = eng::unusedTypes(report, "game");
+  for (const std::string& name : unused)
+    out << "warning: no scene of the build list uses the game type " << name << "\n";
+  if (!unused.empty())
+    out << "validate: " << unused.size() << " game type" << (unused.size() == 1 ? "" : "s")
+        << " unused (see docs/unused-types.md)\n";
   out << "validate: " << report.scenes << " scene" << (report.scenes == 1 ? "" : "s") << ", "
       << report.objects << " objects, " << report.components << " components: ";
   if (report.problems.empty())

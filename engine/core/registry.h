@@ -327,6 +327,9 @@ class CheckReport {
 class ComponentType {
  public:
   const std::string& name() const { return name_; }
+  // The layer that registered the type ("game" for the game's own components; empty for the
+  // engine's and the packages'), from ENG_COMPONENT_MODULE where the type is registered.
+  const std::string& module() const { return module_; }
   std::type_index cppType() const { return cppType_; }
   bool instantiable() const { return static_cast<bool>(factory_); }
   std::unique_ptr<Component> create() const;
@@ -350,6 +353,7 @@ class ComponentType {
   ComponentType(std::string name, std::type_index t) : name_(std::move(name)), cppType_(t) {}
 
   std::string name_;
+  std::string module_;
   std::type_index cppType_;
   std::function<std::unique_ptr<Component>()> factory_;
   std::vector<FieldInfo> fields_;
@@ -383,7 +387,7 @@ class TypeRegistry {
 
   // Used by ENG_COMPONENT; describes the type at once.
   template <class T>
-  void add(const char* name, void (*describe)(TypeBuilder<T>&));
+  void add(const char* name, void (*describe)(TypeBuilder<T>&), const char* module = "");
 
  private:
   ComponentType& addType(std::string name, std::type_index t);
@@ -481,8 +485,9 @@ class TypeBuilder {
 };
 
 template <class T>
-void TypeRegistry::add(const char* name, void (*describe)(TypeBuilder<T>&)) {
+void TypeRegistry::add(const char* name, void (*describe)(TypeBuilder<T>&), const char* module) {
   ComponentType& t = addType(name, std::type_index(typeid(T)));
+  t.module_ = module;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     t.factory_ = [] { return std::unique_ptr<Component>(new T()); };
   TypeBuilder<T> b(t);
@@ -491,8 +496,8 @@ void TypeRegistry::add(const char* name, void (*describe)(TypeBuilder<T>&)) {
 
 template <class T>
 struct Registrar {
-  Registrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
-    TypeRegistry::global().add<T>(name, describe);
+  Registrar(const char* name, void (*describe)(TypeBuilder<T>&), const char* module = "") {
+    TypeRegistry::global().add<T>(name, describe, module);
   }
 };
 
@@ -502,9 +507,14 @@ struct Registrar {
 #define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)
 
 // Registers component type T under its own name; the block that follows describes it with `t`.
+// A layer names itself by defining ENG_COMPONENT_MODULE for its sources (the game does).
+#ifndef ENG_COMPONENT_MODULE
+#define ENG_COMPONENT_MODULE ""
+#endif
 #define ENG_COMPONENT(T) ENG_COMPONENT_NAMED(T, #T)
 #define ENG_COMPONENT_NAMED(T, NAME) ENG_COMPONENT_IMPL(T, NAME, __COUNTER__)
 #define ENG_COMPONENT_IMPL(T, NAME, N)                                                       \
   static void ENG_CONCAT(engDescribe_, N)(::eng::TypeBuilder<T> & t);                      \
-  static const ::eng::Registrar<T> ENG_CONCAT(engRegistrar_, N)(NAME, &ENG_CONCAT(engDescribe_, N)); \
+  static const ::eng::Registrar<T> ENG_CONCAT(engRegistrar_, N)(                           \
+      NAME, &ENG_CONCAT(engDescribe_, N), ENG_COMPONENT_MODULE);                           \
   static void ENG_CONCAT(engDescribe_, N)([[maybe_unused]] ::eng::TypeBuilder<T> & t)

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_validator.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <memory>
@@ -35,6 +36,7 @@ void ValidationReport::merge(const ValidationReport& other) {
   objects += other.objects;
   components += other.components;
   problems.insert(problems.end(), other.problems.begin(), other.problems.end());
+  usedTypes.insert(other.usedTypes.begin(), other.usedTypes.end());
 }
 
 namespace {
@@ -45,6 +47,7 @@ void checkObject(const GameObject& o, const std::string& file, ValidationReport&
     ++report.components;
     const ComponentType* type = c->type();
     if (!type) continue;
+    report.usedTypes.insert(type->name());
     CheckReport checks;
     // A check that throws is a problem of that component, not the end of the validation.
     try {
@@ -128,6 +131,14 @@ ValidationReport validateBuildList(const std::string& sceneRoot) {
     report.merge(validateSceneFile((std::filesystem::path(sceneRoot) / entry.file).string(),
                                    sceneRoot, entry.runState));
   return report;
+}
+
+std::vector<std::string> unusedTypes(const ValidationReport& report, std::string_view module) {
+  std::vector<std::string> out;
+  for (const ComponentType* t : TypeRegistry::global().all())
+    if (t->module() == module && !report.usedTypes.count(t->name())) out.push_back(t->name());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace eng

@@ -11,7 +11,9 @@
 
 #include "engine/core/value.h"
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -31,6 +33,9 @@ struct ValidationReport {
   int objects = 0;
   int components = 0;
   std::vector<SceneProblem> problems;
+  // The registered types of the components the scenes hold (prefab instances and inactive
+  // objects included).
+  std::set<std::string> usedTypes;
   int failures() const;
   int warnings() const;
   bool ok() const { return failures() == 0; }
@@ -45,5 +50,9 @@ ValidationReport validateSceneFile(
     const std::vector<std::pair<std::string, FieldValue>>& runState = {});
 // The build list of `sceneRoot` and every scene it names.
 ValidationReport validateBuildList(const std::string& sceneRoot);
+
+// The registered types of `module` (see ComponentType::module) that none of the report's scenes
+// uses, by name. A use of a derived type does not count for its base.
+std::vector<std::string> unusedTypes(const ValidationReport& report, std::string_view module);
 
 }  // namespace eng

@@ -14,6 +14,8 @@ void ShowAds::onEnable() {
     if (MediationHandler* m = mediationHandler.get()) {
       if (big_banner)
         m->ShowMediumBanner(banner_pos);
+      else if (smart_banner)
+        m->ShowSmallSmartBanner(banner_pos);
       else
         m->ShowSmallBanner(banner_pos);
     }
@@ -37,12 +39,14 @@ void ShowAds::hide_banner() {
   if (MediationHandler* m = mediationHandler.get()) {
     m->hideSmallBanner();
     m->hideMediumBanner();
+    if (smart_banner) m->HideSmallSmartBannerEvent();
   }
 }
 
 ENG_COMPONENT(ShowAds) {
   t.field("banner", &ShowAds::banner);
   t.field("big_banner", &ShowAds::big_banner);
+  t.field("smart_banner", &ShowAds::smart_banner);
   t.field("banner_pos", &ShowAds::banner_pos);
   t.field("interstitial", &ShowAds::interstitial);
   t.field("mediationHandler", &ShowAds::mediationHandler);

@@ -13,6 +13,8 @@ class ShowAds : public eng::Component {
   bool banner = false;
   // The banner is the medium rectangle instead of the small banner.
   bool big_banner = false;
+  // The banner is the small smart (full-width) banner; `big_banner` wins when both are set.
+  bool smart_banner = false;
   mobileads::AdPosition banner_pos = mobileads::AdPosition::Top;
   bool interstitial = false;
   eng::Handle<MediationHandler> mediationHandler;
@@ -22,6 +24,7 @@ class ShowAds : public eng::Component {
   void onDisable() override;
   void onDestroy() override;
 
-  // Hides the small and the medium banner, whatever `banner` and `big_banner` say.
+  // Hides the small and the medium banner, whatever `banner` and `big_banner` say, and the smart
+  // banner too when this trigger shows it.
   void hide_banner();
 };

@@ -28,6 +28,11 @@ void MainMenu_Manager::applySoundSetting() {
 
 void MainMenu_Manager::onEnable() {
   applySoundSetting();
+  // The music and the other sounds start on: an AudioController mutes whatever has no switch
+  // stored, and the settings panel is where the player turns them off.
+  auto& prefs = Data_Handler::prefs();
+  if (!prefs.has(PrefKeys::IsMusicAuio)) prefs.set(PrefKeys::IsMusicAuio, 1);
+  if (!prefs.has(PrefKeys::IsSoundAuio)) prefs.set(PrefKeys::IsSoundAuio, 1);
 }
 
 void MainMenu_Manager::play_btn() {

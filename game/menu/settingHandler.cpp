@@ -10,6 +10,8 @@ void settingHandler::onEnable() {
   auto& prefs = Data_Handler::prefs();
   if (!prefs.has(PrefKeys::sound)) prefs.set(PrefKeys::sound, 1);
   if (!prefs.has(PrefKeys::control)) prefs.set(PrefKeys::control, 1);
+  if (!prefs.has(PrefKeys::IsMusicAuio)) prefs.set(PrefKeys::IsMusicAuio, 1);
+  if (!prefs.has(PrefKeys::IsSoundAuio)) prefs.set(PrefKeys::IsSoundAuio, 1);
   updateSettings();
 }
 
@@ -22,6 +24,24 @@ void settingHandler::controlSetting(int controlIndex) {
   Data_Handler::prefs().set(PrefKeys::control, controlIndex);
   updateSettings();
 }
+
+void settingHandler::musicSettings(int musicIndex) {
+  Data_Handler::prefs().set(PrefKeys::IsMusicAuio, musicIndex);
+  updateSettings();
+}
+
+void settingHandler::effectsSettings(int effectsIndex) {
+  Data_Handler::prefs().set(PrefKeys::IsSoundAuio, effectsIndex);
+  updateSettings();
+}
+
+namespace {
+// Shows `whileOn` and hides `whileOff` when the switch is on, and the other way round.
+void showSwitch(const settingHandler::Obj& whileOn, const settingHandler::Obj& whileOff, bool on) {
+  if (whileOn) whileOn->setActive(on);
+  if (whileOff) whileOff->setActive(!on);
+}
+}  // namespace
 
 void settingHandler::updateSettings() {
   auto& prefs = Data_Handler::prefs();
@@ -36,6 +56,8 @@ void settingHandler::updateSettings() {
   const bool wheel = prefs.get(PrefKeys::control) == 1;
   steer->setActive(wheel);
   buttons->setActive(!wheel);
+  showSwitch(musicOff, musicOn, prefs.get(PrefKeys::IsMusicAuio) == 1);
+  showSwitch(effectsOff, effectsOn, prefs.get(PrefKeys::IsSoundAuio) == 1);
 }
 
 ENG_COMPONENT(settingHandler) {
@@ -43,8 +65,14 @@ ENG_COMPONENT(settingHandler) {
   t.field("soundOff", &settingHandler::soundOff);
   t.field("buttons", &settingHandler::buttons);
   t.field("steer", &settingHandler::steer);
+  t.field("musicOn", &settingHandler::musicOn);
+  t.field("musicOff", &settingHandler::musicOff);
+  t.field("effectsOn", &settingHandler::effectsOn);
+  t.field("effectsOff", &settingHandler::effectsOff);
   t.op("soundSettings", &settingHandler::soundSettings);
   t.op("controlSetting", &settingHandler::controlSetting);
+  t.op("musicSettings", &settingHandler::musicSettings);
+  t.op("effectsSettings", &settingHandler::effectsSettings);
   t.op("updateSettings", &settingHandler::updateSettings);
   t.check([](const settingHandler& c, eng::CheckReport& r) {
     r.require("soundOn", static_cast<bool>(c.soundOn));

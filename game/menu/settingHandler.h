@@ -1,6 +1,7 @@
 // The settings panel: the sound switch ("sound", 1 on) and the control scheme ("control", 1 the
 // steering wheel, anything else the buttons). Applies the sound switch to the listener volume and
-// shows the controls that match the stored values.
+// shows the controls that match the stored values. The music and effects switches ("IsMusicAuio",
+// "IsSoundAuio", 1 plays) are what an AudioController obeys; their controls are optional.
 #pragma once
 
 #include "engine/core/world.h"
@@ -10,14 +11,20 @@ class settingHandler : public eng::Component {
   using Obj = eng::Handle<eng::GameObject>;
 
   // Scene fields, in declared order.
-  Obj soundOn;   // shown while sound is off
-  Obj soundOff;  // shown while sound is on
-  Obj buttons;   // shown while the button controls are chosen
-  Obj steer;     // shown while the steering-wheel controls are chosen
+  Obj soundOn;     // shown while sound is off
+  Obj soundOff;    // shown while sound is on
+  Obj buttons;     // shown while the button controls are chosen
+  Obj steer;       // shown while the steering-wheel controls are chosen
+  Obj musicOn;     // shown while the music is off (optional)
+  Obj musicOff;    // shown while the music plays (optional)
+  Obj effectsOn;   // shown while the other sounds are off (optional)
+  Obj effectsOff;  // shown while the other sounds play (optional)
 
   // Creates the missing values (1 each), then updateSettings.
   void onEnable() override;
   void soundSettings(int soundIndex);
   void controlSetting(int controlIndex);
+  void musicSettings(int musicIndex);
+  void effectsSettings(int effectsIndex);
   void updateSettings();
 };

@@ -57,6 +57,22 @@ TEST_F(AdmobFixture, ShowAdsWithBigBannerShowsTheMediumRectangleAtItsPosition) {
   EXPECT_TRUE(lines("smallBanner:ShowCall").empty());
 }
 
+TEST_F(AdmobFixture, ShowAdsWithSmartBannerShowsTheSmartBannerAndHidesItOnExit) {
+  M& m = startManager();
+  eng::GameObject* panel = nullptr;
+  auto& show = addInactive<ShowAds>(world, "modes", panel);
+  show.banner = true;
+  show.smart_banner = true;
+  show.banner_pos = mobileads::AdPosition::Top;
+  panel->setActive(true);
+  ASSERT_TRUE(m.SmallSmartBannerHighEcpm);
+  EXPECT_TRUE(m.SmallSmartBannerHighEcpm->isVisible());
+  EXPECT_TRUE(lines("smallBanner:ShowCall").empty());
+  EXPECT_TRUE(lines("mediumBanner:ShowCall").empty());
+  panel->setActive(false);
+  EXPECT_FALSE(m.SmallSmartBannerHighEcpm->isVisible());
+}
+
 TEST_F(AdmobFixture, TriggersWithoutABackEndOnlyWriteTheirLines) {
   eng::GameObject* panel = nullptr;
   auto& show = addInactive<ShowAds>(world, "panel", panel);

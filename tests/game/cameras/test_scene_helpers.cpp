@@ -17,7 +17,7 @@ bool has(const eng::World& w, const std::string& name) {
 TEST(DestroyCustom, SurvivesInTheMenuSceneOnly) {
   eng::World w;
   eng::SceneManager scenes(w, kScenes);
-  ASSERT_TRUE(scenes.loadScene("Menu"));
+  ASSERT_TRUE(scenes.loadScene("menu"));
   ASSERT_TRUE(scenes.applyPendingNow());
   gametest::run(w, 1);
   EXPECT_TRUE(has(w, "MenuOnly"));
@@ -37,7 +37,7 @@ TEST(AAA, SplashLoadsTheMenuAfterThreeSeconds) {
   ASSERT_TRUE(scenes.applyPendingNow());
   gametest::run(w, 2.9);
   EXPECT_EQ(scenes.activeSceneName(), "Splash");
-  double t = gametest::runUntil(w, [&] { return scenes.activeSceneName() == "Menu"; });
+  double t = gametest::runUntil(w, [&] { return scenes.activeSceneName() == "menu"; });
   EXPECT_NEAR(2.9 + t, 3.0, 1.5 / 60);
   gametest::run(w, 1);
   EXPECT_TRUE(has(w, "MenuOnly"));  // the menu's own, left in place

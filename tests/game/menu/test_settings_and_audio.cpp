@@ -67,6 +67,31 @@ TEST(SettingsPanel, StoredValuesAreKeptAndAnyControlOtherThanOneShowsTheButtons)
   EXPECT_EQ(s.shown(), (std::vector<bool>{true, false, false, true}));
 }
 
+TEST(SettingsPanel, MusicAndEffectsSwitchesStoreWhatTheAudioControllerReads) {
+  Settings s;
+  s.build();
+  auto& root = *s.panel->soundOn->parent();
+  root.setActive(false);
+  s.panel->musicOn = &s.object("musicOn", &root);
+  s.panel->musicOff = &s.object("musicOff", &root);
+  s.panel->effectsOn = &s.object("effectsOn", &root);
+  s.panel->effectsOff = &s.object("effectsOff", &root);
+  s.prefs().set("IsSoundAuio", 0);
+  root.setActive(true);
+  EXPECT_EQ(s.prefs().get("IsMusicAuio"), 1);  // created when missing
+  EXPECT_EQ(s.prefs().get("IsSoundAuio"), 0);  // a stored value is kept
+  EXPECT_TRUE(s.panel->musicOff->activeSelf());
+  EXPECT_FALSE(s.panel->musicOn->activeSelf());
+  EXPECT_TRUE(s.panel->effectsOn->activeSelf());
+  EXPECT_FALSE(s.panel->effectsOff->activeSelf());
+  s.panel->musicSettings(0);
+  s.panel->effectsSettings(1);
+  EXPECT_EQ(s.prefs().get("IsMusicAuio"), 0);
+  EXPECT_EQ(s.prefs().get("IsSoundAuio"), 1);
+  EXPECT_TRUE(s.panel->musicOn->activeSelf());
+  EXPECT_TRUE(s.panel->effectsOff->activeSelf());
+}
+
 TEST(ControlsSwitch, SelectsTheMobileControls) {
   MenusWorld w;
   vehicle::VehicleSettings::controlType = vehicle::ControlType::Keyboard;

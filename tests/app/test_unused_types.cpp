@@ -1,0 +1,76 @@
+// The game types no shipped scene uses are exactly the documented exceptions of
+// docs/unused-types.md, plus those still waiting for their place in the level scene.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/scene_tools.h"
+#include "engine/scene/scene_validator.h"
+
+namespace {
+
+// The types named in the first column of the exceptions table (the first table of the file).
+std::set<std::string> documentedExceptions() {
+  std::ifstream in(std::string(CITYHAUL_SOURCE_DIR) + "/docs/unused-types.md");
+  std::set<std::string> out;
+  std::string line;
+  bool inTable = false;
+  const std::regex row(R"(^\| `([A-Za-z_0-9]+)` \|)");
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) {
+      out.insert(m[1]);
+      inTable = true;
+    } else if (inTable && line.rfind("|", 0) != 0) {
+      break;
+    }
+  }
+  return out;
+}
+
+// Placed by the level scene's work on openings, dialogue, refuelling, tree-cutting, traffic,
+// the minimap and the level's own ads; remove each name as its placement lands.
+const std::set<std::string> kWaitingForTheLevelScene = {
+    "AnimControl",         "BackTrigger",     "BladeControl",   "SmoothCamera2D",
+    "TPSControl",          "WheelRotation",   "csRotate",       "cutSceneHandler",
+    "level2CutSceneFirst", "level3CutScene",  "level4CutScene", "miniMap",
+    "moveWithbus",         "oilRefuel",       "park_",          "props_Collision",
+    "random_Ads",          "statment_typing", "trigger",        "um_EnvirementManager",
+};
+
+// Waiting for a scrolling level list in the menu.
+const std::set<std::string> kWaitingForTheMenu = {"ScrollChecker"};
+
+}  // namespace
+
+TEST(UnusedTypes, OnlyTheDocumentedOnesAndThoseStillWaitingAreUnused) {
+  const std::set<std::string> documented = documentedExceptions();
+  ASSERT_FALSE(documented.empty()) << "docs/unused-types.md has no exceptions table";
+  std::set<std::string> allowed = documented;
+  allowed.insert(kWaitingForTheLevelScene.begin(), kWaitingForTheLevelScene.end());
+  allowed.insert(kWaitingForTheMenu.begin(), kWaitingForTheMenu.end());
+
+  eng::ValidationReport report = eng::validateBuildList(app::defaultSceneRoot());
+  const std::vector<std::string> list = eng::unusedTypes(report, "game");
+  const std::set<std::string> unused(list.begin(), list.end());
+  std::string notAllowed, placedNow;
+  for (const std::string& t : unused)
+    if (!allowed.count(t)) notAllowed += " " + t;
+  for (const std::string& t : allowed)
+    if (!unused.count(t)) placedNow += " " + t;
+  EXPECT_EQ(notAllowed, "") << "unused, and neither documented nor waiting: place them";
+  EXPECT_EQ(placedNow, "") << "a scene holds them now: take them off the lists";
+}
+
+TEST(UnusedTypes, ValidatePrintsEachAsAWarningAndStillPasses) {
+  std::ostringstream out;
+  EXPECT_EQ(app::validateScenes(app::defaultSceneRoot(), out), 0);
+  EXPECT_THAT(out.str(),
+              testing::HasSubstr("warning: no scene of the build list uses the game type box\n"));
+  EXPECT_THAT(out.str(), testing::Not(testing::HasSubstr("uses the game type Spinner\n")));
+}
