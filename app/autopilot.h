@@ -98,7 +98,7 @@ class Autopilot {
   static constexpr int kTriesPerLevel = 3;
 
  private:
-  enum class Objective { None, Stop, EndPoint, Coupling };
+  enum class Objective { None, Stop, EndPoint, Coupling, FuelStation };
 
   // Index of the mode in play among the modes the autopilot knows.
   int modeSlot() const;

@@ -345,6 +345,109 @@ def add_cargo_and_free(scene):
     scene["description"] += "; five cargo levels and five free drives"
 
 
+def child(o, name):
+    return next(c for c in o.get("children", []) if c["name"] == name)
+
+
+def find(scene, path):
+    # The object at a path of names from a root, as the scenes' references name it.
+    first, *rest = path.split("/")
+    o = next(r for r in scene["objects"] if r["name"] == first)
+    for name in rest:
+        o = child(o, name)
+    return o
+
+
+def replace_child(parent, name, new):
+    kids = parent["children"]
+    kids[kids.index(child(parent, name))] = new
+
+
+def still_camera(name, pos, look_at, depth, active=True):
+    # A camera that stands where it is put and keeps the object at `look_at` in the middle.
+    return obj(name, active=active, pos=pos, comps=[comp("Camera", depth=depth),
+                                                    comp("flyOver", to=pos, lookAt_=look_at, duration=0)])
+
+
+def animated(name, states, pos=None, scale=None, mesh=None, material=None, active=True, extra=None, children=None):
+    comps = [comp("Animator", states=states)]
+    if mesh:
+        comps.append(comp("Renderer", mesh=mesh, materials=[material]))
+    return obj(name, active=active, pos=pos, scale=scale, comps=comps + (extra or []), children=children)
+
+
+def pump_set(x, z):
+    # A pump island under a canopy, the pump on the right of the filling lane.
+    return [obj("Canopy", pos=[x, 5.2, z], scale=[9, 0.4, 9], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
+            obj("Pillar L", pos=[x - 4, 2.6, z], scale=[0.4, 5.2, 0.4], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
+            obj("Pillar R", pos=[x + 4, 2.6, z], scale=[0.4, 5.2, 0.4], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
+            obj("Pump", pos=[x + 2.6, 1.0, z], scale=[0.8, 2.0, 1.0], comps=[comp("Renderer", mesh="cube", materials=["pump"])]),
+            obj("Pump light", pos=[x + 2.6, 1.7, z - 0.52], scale=[0.5, 0.3, 0.05],
+                comps=[comp("Renderer", mesh="cube", materials=["end marker"])])]
+
+
+COVER_STATES = ["New State", "truckCover"]
+FUEL_STATION_LEVELS = [5, 10, 15]  # tanker levels (1-based) whose run ends at a fuel station
+
+
+def fuel_station(base, z):
+    # The tanker drives in under the canopy: held on the filling spot while the hatch opens and the
+    # fuel runs (a view of the pump and "Refuelling" on screen), then let out at the exit spot.
+    st = f"{base}/Fuel station"
+    return obj("Fuel station", pos=[0, 0, z],
+               comps=[comp("BoxCollider", isTrigger=True, size=[6, 4, 6], center=[0, 2, 0]),
+                      comp("oilRefuel", dummyCam=f"{st}/Station camera", oilParticles=f"{st}/Fuel flow",
+                           position=f"{st}/Filling spot", position1=f"{st}/Exit spot",
+                           refuelImage=f"{st}/Refuel display", cover=f"{st}/Hatch", green=f"{st}/Pad")],
+               children=[obj("Pad", pos=[0, 0.1, 0], scale=[6, 0.2, 6], comps=[comp("Renderer", mesh="cube", materials=["end marker"])]),
+                         obj("Filling spot", pos=[0, 0.6, 0]), obj("Exit spot", pos=[0, 0.6, 16])] +
+               pump_set(0, 0) + [
+                   animated("Hatch", COVER_STATES, pos=[1.3, 3.2, -1.5], scale=[0.6, 0.15, 0.6], mesh="cube", material="pump"),
+                   animated("Fuel flow", ["flow"], pos=[1.9, 2.2, -1.5], scale=[0.25, 1.0, 0.25], mesh="cylinder",
+                            material="oil", active=False),
+                   still_camera("Station camera", [9, 4.5, -9], f"{st}/Pump", 2, active=False),
+                   animated("Refuel display", ["fill"], active=False, extra=[comp("Canvas")],
+                            children=[label("Caption", "Refuelling... the truck is held at the pump", (0.5, 0.2), (0, 0),
+                                            (1200, 70), 44)])])
+
+
+def add_fuel_stations(scene):
+    # The runs of these tanker levels end at a fuel station in place of an end point.
+    for n in FUEL_STATION_LEVELS:
+        level = find(scene, f"OilLevels/O{n}")
+        base = f"OilLevels/O{n}"
+        end_z = child(level, "End Point")["transform"]["position"][2]
+        replace_child(level, "End Point", fuel_station(base, end_z))
+        level["children"].remove(child(level, "Delivered"))
+        opening = child(level, "Opening")
+        child(opening, "Shot")["components"][1]["fields"]["lookAt_"] = f"{base}/Fuel station"
+        replace_child(opening, "Titles", caption(f"Fill up the fuel station {end_z} m down the road"))
+
+
+def level2_opening(scene):
+    # Tanker level 2 opens at the depot: a look at a tanker filling up at the depot's pump before
+    # the player's own run.
+    base = "OilLevels/O2"
+    op = f"{base}/Opening"
+    x, z = -11, -12
+    tanker = [obj("Depot tanker cab", pos=[x, 1.5, z + 4.5], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
+              obj("Depot tanker tank", pos=[x, 1.9, z - 1.5], rot=[90, 0, 0], scale=[2.4, 4.2, 2.4],
+                  comps=[comp("Renderer", mesh="cylinder", materials=["truck body"])])]
+    opening = obj("Opening", comps=[comp("BoxCollider", isTrigger=True, size=[1, 1, 1], center=[x, 0.5, z - 8]),
+                                    comp("level2CutSceneFirst", dummyCam=f"{op}/Pump camera", oilParticles=f"{op}/Fuel flow",
+                                         cover=f"{op}/Hatch", gameplayCanvas="Canvas/Gameplay canvas",
+                                         mainCanvas="Canvas/Driving controls", level2=base, level2CutScene=op)],
+                  children=pump_set(x, z) + tanker + [
+                      animated("Hatch", COVER_STATES, pos=[x + 1.3, 3.2, z - 1.5], scale=[0.6, 0.15, 0.6], mesh="cube", material="pump"),
+                      animated("Fuel flow", ["flow"], pos=[x + 1.9, 2.2, z - 1.5], scale=[0.25, 1.0, 0.25], mesh="cylinder",
+                               material="oil", active=False),
+                      obj("Shot", pos=[8, 7, -30], comps=[comp("Camera", depth=1),
+                                                        comp("flyOver", to=[4, 5, -22], lookAt_=f"{op}/Pump", duration=4)]),
+                      still_camera("Pump camera", [x + 9, 4.5, z - 8], f"{op}/Pump", 2, active=False),
+                      caption("At the depot: the tanker fills up before the run")])
+    replace_child(find(scene, base), "Opening", opening)
+
+
 def main():
     starts = [obj(f"S{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
     oil_starts = [obj(f"OS{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
@@ -392,6 +495,8 @@ def main():
         ],
     }
     add_cargo_and_free(scene)
+    add_fuel_stations(scene)
+    level2_opening(scene)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level.json")
     with open(out, "w") as f:
         f.write("// Generated by scenes/tools/make_level_scene.py: edit the script's tables and run it again.\n")

@@ -305,7 +305,7 @@ TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
                                       "chose the free mode"}));
   for (const char* milestone : {"autopilot: trailer coupled (CargoLevels/C5/Trailer)",
                                 "autopilot: end point reached (FreeDrives/F5/End Point)",
-                                "autopilot: end point reached (OilLevels/O15/End Point)"})
+                                "autopilot: fuel station reached (OilLevels/O15/Fuel station)"})
     EXPECT_NE(out.find(milestone), std::string::npos) << milestone;
 }
 
