@@ -12,6 +12,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/cutscenes/cutSceneHandler.h"
 #include "game/loading/loading_with_scene.h"
 #include "game/objectives/end_point.h"
 #include "game/objectives/oilRefuel.h"
@@ -467,6 +468,10 @@ void Autopilot::drive(eng::World& w) {
     // Into the station under the canopy: it holds the truck while it refuels.
     target = &station->gameObject();
     kind = Objective::FuelStation;
+  } else if (auto* yard = nearest<cutSceneHandler>(w, pos, &dist)) {
+    // A closing scene's volume: the level ends in the scene it starts.
+    target = &yard->gameObject();
+    kind = Objective::EndPoint;
   } else if (eng::GameObject* trailer = w.findWithTag("connecter")) {
     target = trailer;
     kind = Objective::Coupling;

@@ -448,6 +448,118 @@ def level2_opening(scene):
     replace_child(find(scene, base), "Opening", opening)
 
 
+
+def dialogue(root, dispatcher, driver):
+    # The dispatcher's instructions and the driver's reply type out at the top of the screen; Skip
+    # closes them at once, OK once both lines are there.
+    d = f"{root}/Dialogue"
+    panel = f"{d}/Panel"
+    ok = button("OK", "OK", [call(f"{panel}/OK", "PanelSwitch", "apply")], (0.5, 0.5), (250, -90), (200, 60),
+                extra=[comp("PanelSwitch", hide=[d])])
+    ok["active"] = False
+    skip = button("Skip", "Skip", [call(f"{panel}/Skip", "PanelSwitch", "apply")], (0.5, 0.5), (500, -90), (200, 60),
+                  extra=[comp("PanelSwitch", hide=[d])])
+    return obj("Dialogue", comps=[comp("Canvas"),
+                                  comp("statment_typing", UIText=[f"{panel}/Dispatcher line", f"{panel}/Driver line"],
+                                       TextToType_police=dispatcher, TextToType_robot=driver, TimeToType=2.5, ok_btn=f"{panel}/OK")],
+               children=[obj("Panel", comps=[rect((0.5, 0.82), (0, 0), (1300, 250)),
+                                             comp("Image", color={"r": 0.05, "g": 0.1, "b": 0.2, "a": 0.85})],
+                             children=[label("Dispatcher line", "", (0.5, 0.5), (0, 70), (1240, 56), 34),
+                                       label("Driver line", "", (0.5, 0.5), (0, 10), (1240, 56), 34), ok, skip])])
+
+
+def dispatcher_figure(name, pos, active=True):
+    # A yard dispatcher in a hi-vis vest, one arm up.
+    x, y, z = pos
+    return obj(name, active=active, children=[
+        obj("Body", pos=[x, y + 0.9, z], scale=[0.6, 0.9, 0.6], comps=[comp("Renderer", mesh="capsule", materials=["hi-vis"])]),
+        obj("Head", pos=[x, y + 2.0, z], scale=[0.4, 0.4, 0.4], comps=[comp("Renderer", mesh="sphere", materials=["skin"])]),
+        obj("Arm", pos=[x - 0.45, y + 2.0, z], rot=[0, 0, -20], scale=[0.15, 0.8, 0.15],
+            comps=[comp("Renderer", mesh="cube", materials=["hi-vis"])])])
+
+
+def move_route(scene, n):
+    # Takes tanker level n's route out of its level object into OilRoutes/R<n>: the level object then
+    # holds only the opening, which the hand-over hides with every tanker level, and the opening's
+    # last step shows the route.
+    level = find(scene, f"OilLevels/O{n}")
+    route = [c for c in level["children"] if c["name"] != "Opening"]
+    level["children"] = [c for c in level["children"] if c["name"] == "Opening"]
+    text = json.dumps(route).replace(f'"OilLevels/O{n}/', f'"OilRoutes/R{n}/')
+    roots = scene["objects"]
+    routes = next((r for r in roots if r["name"] == "OilRoutes"), None)
+    if routes is None:
+        routes = {"name": "OilRoutes", "children": []}
+        roots.insert(roots.index(find(scene, "OilLevels")) + 1, routes)
+    routes["children"].append(obj(f"R{n}", active=False, children=json.loads(text)))
+    return f"OilRoutes/R{n}"
+
+
+def level3_and_4_openings(scene):
+    # Level 3: a look down the road, a look at the truck, then the dispatcher who sends it off.
+    op = "OilLevels/O3/Opening"
+    route = move_route(scene, 3)
+    end_z = find(scene, f"{route}/End Point")["transform"]["position"][2]
+    find(scene, "OilLevels/O3")["children"] = [obj("Opening", comps=[
+        comp("level3CutScene", firstCamera=f"{op}/Road shot", secondCamera=f"{op}/Truck shot", man=f"{op}/Dispatcher",
+             cameraMan=f"{op}/Dispatcher shot", level3=route)], children=[
+        still_camera("Road shot", [-7, 14, -14], f"{route}/End Point", 1),
+        still_camera("Truck shot", [6, 3.5, 20], "Starts/OS3", 1, active=False),
+        dispatcher_figure("Dispatcher", (6, 0, 10), active=False),
+        still_camera("Dispatcher shot", [1.5, 2.2, 4], f"{op}/Dispatcher/Head", 1, active=False),
+        dialogue(op, f"Dispatcher: Fuel for the garage {end_z} m up the road. Mind the water!",
+                 "You: Copy that, on my way."),
+        caption("The garage run")])]
+    # Level 4: a moment on the truck before the run.
+    op = "OilLevels/O4/Opening"
+    route = move_route(scene, 4)
+    end_z = find(scene, f"{route}/End Point")["transform"]["position"][2]
+    find(scene, "OilLevels/O4")["children"] = [obj("Opening", comps=[comp("level4CutScene", level4=route)], children=[
+        obj("Shot", pos=[-6, 3, -10], comps=[comp("Camera", depth=1),
+                                           comp("flyOver", to=[-3, 9, -16], lookAt_="Starts/OS4", duration=2.5)]),
+        caption(f"Deliver the fuel {end_z} m down the road")])]
+
+
+def yard_ending(scene, n=8):
+    # Tanker level 8 ends in the yard: the truck is parked in its bay in a closing shot, and the
+    # level completes when the shot ends.
+    base = f"OilLevels/O{n}"
+    y = f"{base}/Yard"
+    level = find(scene, base)
+    end_z = child(level, "End Point")["transform"]["position"][2]
+    parked = [obj("Cab", pos=[-12, 1.5, end_z + 4.5], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
+              obj("Tank", pos=[-12, 1.9, end_z - 1.5], rot=[90, 0, 0], scale=[2.4, 4.2, 2.4],
+                  comps=[comp("Renderer", mesh="cylinder", materials=["truck body"])])]
+    yard = obj("Yard", pos=[0, 0, end_z],
+               comps=[comp("BoxCollider", isTrigger=True, size=[6, 4, 6], center=[0, 2, 0]),
+                      comp("cutSceneHandler", cutScene=f"{y}/Closing shot", parkCube=f"{y}/Parked truck",
+                           playerTruck="Vehicles/truck1", playerTrucksingle="Vehicles/truck2", greenSprites=f"{y}/Pad")],
+               children=[obj("Pad", pos=[0, 0.1, 0], scale=[6, 0.2, 6], comps=[comp("Renderer", mesh="cube", materials=["end marker"])]),
+                         box("Bay", [-12, 0.05, 0], [4, 0.1, 14], "bay marker"),
+                         obj("Parked truck", active=False, children=parked),
+                         obj("Closing shot", active=False, children=[
+                             still_camera("Camera", [-2, 8, end_z - 16], f"{y}/Bay", 1),
+                             caption("Parked in the yard: delivery done")])])
+    replace_child(level, "End Point", yard)
+    level["children"].remove(child(level, "Delivered"))
+    opening = child(level, "Opening")
+    child(opening, "Shot")["components"][1]["fields"]["lookAt_"] = y
+    replace_child(opening, "Titles", caption(f"Bring the tanker to the yard {end_z} m down the road"))
+
+
+def bus_doors(scene):
+    # Every bus has a front door on the kerb side that the Doors button opens; it closes by itself
+    # after three seconds.
+    for bus in (child(find(scene, "Vehicles"), b) for b in BUSES):
+        path = f"Vehicles/{bus['name']}"
+        door = obj("Door", pos=[1.28, 1.45, 3.6], scale=[0.06, 2.1, 1.3],
+                   comps=[comp("Renderer", mesh="cube", materials=["door"]), comp("Animator", states=["open"]),
+                          comp("AnimControl"), comp("animPose", openPosition=[1.45, 1.45, 2.2], seconds=0.5)])
+        ui = obj("Door controls", comps=[comp("Canvas")], children=[
+            button("Doors", "Doors", [call(f"{path}/Door", "AnimControl", "AnimPLay")], (1.0, 0.0), (-160, 310), (200, 70))])
+        bus["children"] += [door, ui]
+
+
 def main():
     starts = [obj(f"S{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
     oil_starts = [obj(f"OS{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
@@ -497,6 +609,9 @@ def main():
     add_cargo_and_free(scene)
     add_fuel_stations(scene)
     level2_opening(scene)
+    level3_and_4_openings(scene)
+    yard_ending(scene)
+    bus_doors(scene)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level.json")
     with open(out, "w") as f:
         f.write("// Generated by scenes/tools/make_level_scene.py: edit the script's tables and run it again.\n")
