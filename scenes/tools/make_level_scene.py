@@ -444,6 +444,8 @@ def level2_opening(scene):
                       obj("Shot", pos=[8, 7, -30], comps=[comp("Camera", depth=1),
                                                         comp("flyOver", to=[4, 5, -22], lookAt_=f"{op}/Pump", duration=4)]),
                       still_camera("Pump camera", [x + 9, 4.5, z - 8], f"{op}/Pump", 2, active=False),
+                      dialogue(op, "Dispatcher: Your tanker fills up at the pump. Then take the fuel 80 m down the road.",
+                               "You: Understood, I'll wait for the fuel."),
                       caption("At the depot: the tanker fills up before the run")])
     replace_child(find(scene, base), "Opening", opening)
 
