@@ -15,6 +15,7 @@
 #include "game/cutscenes/cutSceneHandler.h"
 #include "game/loading/loading_with_scene.h"
 #include "game/objectives/end_point.h"
+#include "game/objectives/fallenTree.h"
 #include "game/objectives/oilRefuel.h"
 #include "game/objectives/pick_drop_point.h"
 #include "game/state/PrefKeys.h"
@@ -486,6 +487,16 @@ void Autopilot::drive(eng::World& w) {
     say("level " + std::to_string(levelOnScreen(w)) + " started (" + player->name() + ")");
   }
 
+  // Held in front of a fallen tree: chop until the road is clear, a blow at a time.
+  for (fallenTree* tree : w.findAllOfType<fallenTree>()) {
+    if (!tree->blocking() || !tree->chopButton) continue;
+    const int before = tree->hits();
+    if (canPress() && clock_ - lastChop_ >= kChopSeconds && press(w, tree->chopButton->path())) {
+      lastChop_ = clock_;
+      if (before == 0) say("chopping the tree (" + tree->gameObject().path() + ")");
+    }
+    return;
+  }
   // Held where it stands: at a stop, or at the end point until the level completes.
   if (body->isKinematic) {
     if (!held_ && objective_ != Objective::None) {
