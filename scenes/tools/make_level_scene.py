@@ -675,6 +675,109 @@ def traffic(scene, n=TRAFFIC_LEVEL):
     find(scene, base)["children"] += [street, crossing, following, guard] + cars
 
 
+
+def walk(o, path=""):
+    # Every object under `o` with its path.
+    here = f"{path}/{o['name']}" if path else o["name"]
+    yield o, here
+    for c in o.get("children", []):
+        yield from walk(c, here)
+
+
+def has(o, type_):
+    return any(c["type"] == type_ for c in o.get("components", []))
+
+
+MAP_ICONS = [("pick_drop_point", "stop"), ("end_point", "end"), ("oilRefuel", "fuel"), ("cutSceneHandler", "end"),
+             ("fallenTree", "hazard")]
+
+
+def minimap(scene):
+    # A map in the top-left corner of every level: a camera high above the vehicle looking straight
+    # down glides after the vehicle's arrow (which turns with it), so the road ahead, the stops, the
+    # end point and the other objectives show from above. The map canvas keeps the markers.
+    for root in scene["objects"]:
+        for o, path in walk(root):
+            icon = next((i for t, i in MAP_ICONS if has(o, t)), "trailer" if o.get("tag") == "connecter" else None)
+            if icon:
+                o.setdefault("components", []).append(comp("MapMarker", icon=icon))
+    arrow = obj("Map arrow", pos=[0, 60, 0], comps=[comp("miniMap")], children=[
+        obj("Dot", rot=[90, 0, 0], scale=[5, 0.2, 5], comps=[comp("Renderer", mesh="cylinder", materials=["map arrow"])]),
+        obj("Heading", pos=[0, 4.5, 0], scale=[1.6, 5, 0.4], comps=[comp("Renderer", mesh="cube", materials=["map arrow"])])])
+    camera = obj("Map camera", pos=[0, 130, 0], rot=[90, 0, 0],
+                 comps=[comp("Camera", depth=5, fieldOfView=60, viewport={"x": 0.012, "y": 0.42, "width": 0.2, "height": 0.36},
+                             backgroundColor={"r": 0.3, "g": 0.5, "b": 0.25, "a": 1}),
+                        comp("SmoothCamera2D", target="Minimap/Map arrow", dampTime=0.15, y=0.5, z=70)])
+    frame = obj("Map canvas", comps=[comp("Canvas"), comp("MapCanvas", player=f"Vehicles/{BUSES[0]}", players=[f"Vehicles/{b}" for b in BUSES],
+                                                       range=120)],
+                children=[label("Map label", "MAP", (0.0, 0.78), (60, 18), (120, 30), 24)])
+    scene["objects"].append(obj("Minimap", children=[arrow, camera, frame]))
+
+
+def beacons(scene):
+    # A turning diamond above every end point, seen from far down the road.
+    for root in scene["objects"]:
+        for o, path in walk(root):
+            if not has(o, "end_point"):
+                continue
+            size = o["transform"].get("scale", [1, 1, 1])
+            pos, scale = unscaled(size, [0, 5, 0], [1.4, 1.4, 1.4])
+            o.setdefault("children", []).append(obj("Beacon", pos=pos, rot=[45, 0, 45], scale=scale,
+                                                    comps=[comp("Renderer", mesh="cube", materials=["beacon"]),
+                                                           comp("csRotate", YRotateSpeed=2)]))
+
+
+SNOW_LEVELS = [12, 13, 14, 15]    # passenger levels in the snow
+FOREST_LEVELS = [12, 13, 14, 15]  # tanker levels through the forest
+
+
+def theme(name, kind, base, z_end):
+    # The look of one level: its own road surface and verges over the town's, and the snow or forest
+    # scenery that the environment manager switches on.
+    t = f"{base}/{name}"
+    road = obj("Country road", pos=[0, 0.02, z_end / 2], scale=[10, 0.02, z_end + 40],
+               comps=[comp("Renderer", mesh="cube", materials=["country road"])])
+    verges = [obj(f"Verge {'L' if sx < 0 else 'R'}", pos=[sx * 13, 0.012, z_end / 2], scale=[16, 0.02, z_end + 40],
+                  comps=[comp("Renderer", mesh="cube", materials=["snow" if kind == "Snow" else "forest floor"])]) for sx in (-1, 1)]
+    if kind == "Snow":
+        banks = [obj(f"Snowbank {i + 1}", pos=[sx * 6.5, 0.3, 10 + 18 * i], scale=[1.6, 0.6, 12],
+                     comps=[comp("Renderer", mesh="cube", materials=["snow"])]) for i in range(int(z_end / 18)) for sx in (-1, 1)]
+        flakes = [obj(f"Flake {i + 1}", pos=[(i * 7) % 24 - 12, 4 + (i * 3) % 9, (i * 13) % int(z_end + 20)], scale=[0.15, 0.15, 0.15],
+                      comps=[comp("Renderer", mesh="sphere", materials=["snow"])]) for i in range(80)]
+        elements = [obj("Snow scenery", children=verges + banks), obj("Snowfall", children=flakes), obj("Forest scenery")]
+    else:
+        trees = []
+        for i in range(int(z_end / 14)):
+            for sx in (-1, 1):
+                x, z = sx * (8 + (i * 5) % 7), 6 + 14 * i + (3 if sx > 0 else 0)
+                trees += [obj(f"Pine {i + 1}{'L' if sx < 0 else 'R'}", pos=[x, 3, z], scale=[2.6, 2.2, 2.6],
+                              comps=[comp("Renderer", mesh="capsule", materials=["pine"])]),
+                          obj(f"Trunk {i + 1}{'L' if sx < 0 else 'R'}", pos=[x, 0.6, z], scale=[0.5, 0.6, 0.5],
+                              comps=[comp("Renderer", mesh="cylinder", materials=["tree bark"])])]
+        elements = [obj("Snow scenery"), obj("Snowfall"), obj("Forest scenery", children=verges + trees)]
+    # The manager puts its snow sky up for both looks: a pale overcast sky (each scene starts from
+    # the default sky again).
+    return obj(name, comps=[comp("um_EnvirementManager", EnvirementName=kind, SnowSkyBox="overcast sky",
+                                 ForestSkyBox="overcast sky", Road="country road",
+                                 RoadSides="snow" if kind == "Snow" else "forest floor",
+                                 SnowTexture="snow", SnowRoadTexture="snowy road", ForestRoadTexture="forest road",
+                                 ForestSideTexture="forest floor", SnowEnvirementEelemets=f"{t}/Snow scenery",
+                                 SnowFall=f"{t}/Snowfall", ForestEnvirementElements=f"{t}/Forest scenery")],
+               children=[road] + elements)
+
+
+def themes(scene):
+    for n in SNOW_LEVELS:
+        level = find(scene, f"Levels/L{n}")
+        z_end = child(level, "End Point")["transform"]["position"][2]
+        level["children"].append(theme("Snow look", "Snow", f"Levels/L{n}", z_end))
+    for n in FOREST_LEVELS:
+        level = find(scene, f"OilLevels/O{n}")
+        ends = [c for c in level["children"] if c["name"] in ("End Point", "Fuel station", "Yard")]
+        z_end = ends[0]["transform"]["position"][2]
+        level["children"].append(theme("Forest look", "Forest", f"OilLevels/O{n}", z_end))
+
+
 def main():
     starts = [obj(f"S{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
     oil_starts = [obj(f"OS{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
@@ -730,6 +833,9 @@ def main():
     fallen_tree(scene)
     roadworks(scene)
     traffic(scene)
+    minimap(scene)
+    beacons(scene)
+    themes(scene)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level.json")
     with open(out, "w") as f:
         f.write("// Generated by scenes/tools/make_level_scene.py: edit the script's tables and run it again.\n")
