@@ -604,13 +604,13 @@ def fallen_tree(scene, n=TREE_LEVEL, z=72):
 
 
 
-ROADWORKS_LEVEL = 5  # the passenger level with a closed lane and a loaded flatbed at the kerb
+ROADWORKS_LEVEL = 5  # the passenger level with a closed lane
+FLATBED_LEVEL = 1    # the passenger level with a loaded flatbed at the kerb
 
 
 def roadworks(scene, n=ROADWORKS_LEVEL):
     # Between the stop and the end point the left lane is closed for works: driving into the closed
-    # lane fails the level at once. On the right a flatbed stands at the kerb with a load of crates;
-    # knock a crate to the ground and the level fails too.
+    # lane fails the level at once.
     level = find(scene, f"Levels/L{n}")
     stop_z = child(level, "Stop")["transform"]["position"][2]
     z0, z1 = stop_z + 18, stop_z + 48
@@ -622,17 +622,29 @@ def roadworks(scene, n=ROADWORKS_LEVEL):
         obj("Sign", pos=[-3.6, 1.6, z0 - 2], scale=[2.6, 1.2, 0.15], comps=[comp("Renderer", mesh="cube", materials=["sign"])]),
         obj("Sign post", pos=[-3.6, 0.5, z0 - 2], scale=[0.15, 0.5, 0.15], comps=[comp("Renderer", mesh="cylinder", materials=["steel"])]),
     ] + cones)
-    fz = (z0 + z1) / 2
-    crates = [obj(f"Crate {i + 1}", pos=[7.5, 1.75 + (i // 2) * 1.0, fz - 2 + 1.3 * (i % 2) + (i // 2) * 0.6], scale=[1, 1, 1],
+    level["children"].append(works)
+
+
+
+def flatbed_load(scene, n=FLATBED_LEVEL):
+    # Between the stop and the end point a flatbed stands at the left kerb with a load of crates:
+    # knock a crate to the ground and the level fails. (The rule holds until an end point is first
+    # reached in a run of the game, so level 1, the one everybody plays first, carries it.)
+    level = find(scene, f"Levels/L{n}")
+    stop_z = child(level, "Stop")["transform"]["position"][2]
+    end_z = child(level, "End Point")["transform"]["position"][2]
+    fz, x = (stop_z + end_z) / 2, -7.5
+    # The crates stand at the road side of the bed.
+    cx = x + 0.6
+    crates = [obj(f"Crate {i + 1}", pos=[cx, 1.75 + (i // 2) * 1.0, fz - 2 + 1.3 * (i % 2) + (i // 2) * 0.6], scale=[1, 1, 1],
                   comps=[comp("RigidBody", mass=60), comp("BoxCollider", size=[1, 1, 1]),
                          comp("Renderer", mesh="cube", materials=["crate"]), comp("props_Collision")]) for i in range(3)]
     flatbed = obj("Flatbed", children=[
-        obj("Bed", pos=[7.5, 0.8, fz], scale=[2.4, 0.5, 7], comps=[comp("BoxCollider", size=[1, 1, 1]),
-                                                                   comp("Renderer", mesh="cube", materials=["trailer"])]),
-        obj("Cab", pos=[7.5, 1.5, fz + 4.6], scale=[2.4, 2.4, 2.2], comps=[comp("BoxCollider", size=[1, 1, 1]),
-                                                                           comp("Renderer", mesh="cube", materials=["truck body"])])] + crates)
-    level["children"] += [works, flatbed]
-
+        obj("Bed", pos=[x, 0.8, fz], scale=[2.4, 0.5, 7], comps=[comp("BoxCollider", size=[1, 1, 1]),
+                                                                 comp("Renderer", mesh="cube", materials=["trailer"])]),
+        obj("Cab", pos=[x, 1.5, fz + 4.6], scale=[2.4, 2.4, 2.2], comps=[comp("BoxCollider", size=[1, 1, 1]),
+                                                                         comp("Renderer", mesh="cube", materials=["truck body"])])] + crates)
+    level["children"].append(flatbed)
 
 
 TRAFFIC_LEVEL = 7    # the passenger level with a crossing street and a car behind the bus
@@ -856,6 +868,7 @@ def main():
     bus_doors(scene)
     fallen_tree(scene)
     roadworks(scene)
+    flatbed_load(scene)
     traffic(scene)
     minimap(scene)
     beacons(scene)
