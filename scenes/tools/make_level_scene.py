@@ -363,10 +363,12 @@ def replace_child(parent, name, new):
     kids[kids.index(child(parent, name))] = new
 
 
-def still_camera(name, pos, look_at, depth, active=True):
-    # A camera that stands where it is put and keeps the object at `look_at` in the middle.
+def still_camera(name, pos, look_at, depth, active=True, origin=(0, 0, 0)):
+    # A camera that stands where it is put (`pos` under a parent placed at `origin`) and keeps the
+    # object at `look_at` in the middle.
+    world_pos = [p + o for p, o in zip(pos, origin)]
     return obj(name, active=active, pos=pos, comps=[comp("Camera", depth=depth),
-                                                    comp("flyOver", to=pos, lookAt_=look_at, duration=0)])
+                                                    comp("flyOver", to=world_pos, lookAt_=look_at, duration=0)])
 
 
 def animated(name, states, pos=None, scale=None, mesh=None, material=None, active=True, extra=None, children=None):
@@ -405,7 +407,7 @@ def fuel_station(base, z):
                    animated("Hatch", COVER_STATES, pos=[1.3, 3.2, -1.5], scale=[0.6, 0.15, 0.6], mesh="cube", material="pump"),
                    animated("Fuel flow", ["flow"], pos=[1.9, 2.2, -1.5], scale=[0.25, 1.0, 0.25], mesh="cylinder",
                             material="oil", active=False),
-                   still_camera("Station camera", [9, 4.5, -9], f"{st}/Pump", 2, active=False),
+                   still_camera("Station camera", [9, 4.5, -9], f"{st}/Pump", 2, active=False, origin=(0, 0, z)),
                    animated("Refuel display", ["fill"], active=False, extra=[comp("Canvas")],
                             children=[label("Caption", "Refuelling... the truck is held at the pump", (0.5, 0.2), (0, 0),
                                             (1200, 70), 44)])])
@@ -529,8 +531,8 @@ def yard_ending(scene, n=8):
     y = f"{base}/Yard"
     level = find(scene, base)
     end_z = child(level, "End Point")["transform"]["position"][2]
-    parked = [obj("Cab", pos=[-12, 1.5, end_z + 4.5], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
-              obj("Tank", pos=[-12, 1.9, end_z - 1.5], rot=[90, 0, 0], scale=[2.4, 4.2, 2.4],
+    parked = [obj("Cab", pos=[-12, 1.5, 4.5], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
+              obj("Tank", pos=[-12, 1.9, -1.5], rot=[90, 0, 0], scale=[2.4, 4.2, 2.4],
                   comps=[comp("Renderer", mesh="cylinder", materials=["truck body"])])]
     yard = obj("Yard", pos=[0, 0, end_z],
                comps=[comp("BoxCollider", isTrigger=True, size=[6, 4, 6], center=[0, 2, 0]),
@@ -540,7 +542,7 @@ def yard_ending(scene, n=8):
                          box("Bay", [-12, 0.05, 0], [4, 0.1, 14], "bay marker"),
                          obj("Parked truck", active=False, children=parked),
                          obj("Closing shot", active=False, children=[
-                             still_camera("Camera", [-2, 8, end_z - 16], f"{y}/Bay", 1),
+                             still_camera("Camera", [-2, 8, -16], f"{y}/Bay", 1, origin=(0, 0, end_z)),
                              caption("Parked in the yard: delivery done")])])
     replace_child(level, "End Point", yard)
     level["children"].remove(child(level, "Delivered"))
