@@ -12,8 +12,11 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/cutscenes/cutSceneHandler.h"
 #include "game/loading/loading_with_scene.h"
 #include "game/objectives/end_point.h"
+#include "game/objectives/fallenTree.h"
+#include "game/objectives/oilRefuel.h"
 #include "game/objectives/pick_drop_point.h"
 #include "game/state/PrefKeys.h"
 #include "packages/mobileads/mobile_ads.h"
@@ -35,6 +38,7 @@ constexpr const char* kFailPanel = "Canvas/Fail panel";
 constexpr const char* kPausePanel = "Canvas/Pause panel";
 constexpr const char* kPause = "Canvas/Gameplay canvas/Pause";
 constexpr const char* kLevelText = "Canvas/Level text";
+constexpr const char* kGameplayCanvas = "Canvas/Gameplay canvas";
 
 struct ModeScreens {
   int number;  // the game's mode number
@@ -439,6 +443,8 @@ void Autopilot::level(eng::World& w) {
 }
 
 void Autopilot::drive(eng::World& w) {
+  // An opening plays while the driving overlay is hidden: a player watches it, hands off.
+  if (!shown(w, kGameplayCanvas)) return;
   eng::GameObject* player = w.findWithTag("Player");
   auto* car = player ? player->getComponent<vehicle::CarController>() : nullptr;
   auto* body = player ? player->getComponent<eng::RigidBody>() : nullptr;
@@ -459,6 +465,14 @@ void Autopilot::drive(eng::World& w) {
   } else if (auto* end = nearest<end_point>(w, pos, &dist)) {
     target = &end->gameObject();
     kind = Objective::EndPoint;
+  } else if (auto* station = nearest<oilRefuel>(w, pos, &dist)) {
+    // Into the station under the canopy: it holds the truck while it refuels.
+    target = &station->gameObject();
+    kind = Objective::FuelStation;
+  } else if (auto* yard = nearest<cutSceneHandler>(w, pos, &dist)) {
+    // A closing scene's volume: the level ends in the scene it starts.
+    target = &yard->gameObject();
+    kind = Objective::EndPoint;
   } else if (eng::GameObject* trailer = w.findWithTag("connecter")) {
     target = trailer;
     kind = Objective::Coupling;
@@ -473,12 +487,24 @@ void Autopilot::drive(eng::World& w) {
     say("level " + std::to_string(levelOnScreen(w)) + " started (" + player->name() + ")");
   }
 
+  // Held in front of a fallen tree: chop until the road is clear, a blow at a time.
+  for (fallenTree* tree : w.findAllOfType<fallenTree>()) {
+    if (!tree->blocking() || !tree->chopButton) continue;
+    const int before = tree->hits();
+    if (canPress() && clock_ - lastChop_ >= kChopSeconds && press(w, tree->chopButton->path())) {
+      lastChop_ = clock_;
+      if (before == 0) say("chopping the tree (" + tree->gameObject().path() + ")");
+    }
+    return;
+  }
   // Held where it stands: at a stop, or at the end point until the level completes.
   if (body->isKinematic) {
     if (!held_ && objective_ != Objective::None) {
       if (objective_ == Objective::Stop) ++stats_.stopsReached;
-      say(std::string(objective_ == Objective::Stop ? "stop reached" : "end point reached") + " (" +
-          objectivePath_ + ")");
+      const char* what = objective_ == Objective::Stop          ? "stop reached"
+                         : objective_ == Objective::FuelStation ? "fuel station reached"
+                                                                : "end point reached";
+      say(std::string(what) + " (" + objectivePath_ + ")");
     }
     held_ = true;
     return;

@@ -96,9 +96,11 @@ class Autopilot {
 
   // With `all`: a level that fails or gets stuck this many times is given up.
   static constexpr int kTriesPerLevel = 3;
+  // A chop's swing: the next press waits for the axe to come up again.
+  static constexpr double kChopSeconds = 1.3;
 
  private:
-  enum class Objective { None, Stop, EndPoint, Coupling };
+  enum class Objective { None, Stop, EndPoint, Coupling, FuelStation };
 
   // Index of the mode in play among the modes the autopilot knows.
   int modeSlot() const;
@@ -139,6 +141,7 @@ class Autopilot {
   int playing_ = 0;          // slot of the mode last chosen in the menu
   int shownLevel_ = 0;       // the level number on screen last frame
   double lastPress_ = -1e9;  // real time of the last press
+  double lastChop_ = -1e9;   // real time of the last chop
   double lastProgress_ = 0;  // real time of the last progress
   bool restarting_ = false;  // pause pressed, home to press
   int restartsWithoutProgress_ = 0;

@@ -109,7 +109,7 @@ eng::Camera* SceneRenderer::viewCamera(const eng::World& world) {
   // cut-scene shot over the driving camera); at equal depth the main camera, else the first.
   eng::Camera* best = nullptr;
   for (eng::Camera* c : world.findAllOfType<eng::Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
+    if (!c->isActiveAndEnabled() || isInset(*c)) continue;
     if (!best || c->depth > best->depth ||
         (c->depth == best->depth && c->gameObject().compareTag("MainCamera") &&
          !best->gameObject().compareTag("MainCamera")))
@@ -123,6 +123,20 @@ eng::Color SceneRenderer::skyColor(const eng::World& world, const eng::Camera* c
   return camera ? camera->backgroundColor : eng::Color{0.19f, 0.30f, 0.47f, 1};
 }
 
+bool SceneRenderer::isInset(const eng::Camera& c) {
+  const auto& vp = c.viewport;
+  return vp.x > 0 || vp.y > 0 || vp.width < 1 || vp.height < 1;
+}
+
+std::vector<eng::Camera*> SceneRenderer::insetCameras(const eng::World& world) {
+  std::vector<eng::Camera*> insets;
+  for (eng::Camera* c : world.findAllOfType<eng::Camera>())
+    if (c->isActiveAndEnabled() && isInset(*c)) insets.push_back(c);
+  std::stable_sort(insets.begin(), insets.end(),
+                   [](const eng::Camera* a, const eng::Camera* b) { return a->depth < b->depth; });
+  return insets;
+}
+
 void SceneRenderer::draw(eng::World& world, int width, int height) {
   lastDrawn_ = 0;
   eng::Camera* camera = viewCamera(world);
@@ -131,14 +145,30 @@ void SceneRenderer::draw(eng::World& world, int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera) return;
+  if (camera) drawView(world, *camera, width, height, sky);
+  // Cameras that fill only part of the screen (a minimap) draw over the view, each in its own
+  // cleared rectangle.
+  for (eng::Camera* inset : insetCameras(world)) drawView(world, *inset, width, height, sky);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width, height);
+}
 
+void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int width, int height,
+                             eng::Color sky) {
+  eng::Camera* camera = &cameraRef;
   const auto& vp = camera->viewport;
   int vx = static_cast<int>(vp.x * static_cast<float>(width));
   int vy = static_cast<int>(vp.y * static_cast<float>(height));
   int vw = std::max(1, static_cast<int>(vp.width * static_cast<float>(width)));
   int vh = std::max(1, static_cast<int>(vp.height * static_cast<float>(height)));
   glViewport(vx, vy, vw, vh);
+  if (isInset(*camera)) {
+    const eng::Color bg = camera->backgroundColor;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   const glm::mat4 view = viewMatrix(*camera);
   const glm::mat4 viewProj =
       projectionMatrix(*camera, static_cast<float>(vw) / static_cast<float>(vh)) * view;
@@ -205,7 +235,6 @@ void SceneRenderer::draw(eng::World& world, int width, int height) {
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
-  glViewport(0, 0, width, height);
 }
 
 }  // namespace backend

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "backend/gl.h"
 #include "backend/gl_shader.h"
@@ -32,8 +33,13 @@ class SceneRenderer {
   // Renderers drawn by the last draw().
   int lastDrawn() const { return lastDrawn_; }
 
-  // The camera draw() uses.
+  // The camera whose view fills the screen: the highest depth among the enabled cameras that
+  // fill the whole screen.
   static eng::Camera* viewCamera(const eng::World& world);
+  // A camera that fills only part of the screen: drawn over the view, in its own rectangle.
+  static bool isInset(const eng::Camera& camera);
+  // The enabled inset cameras, lowest depth first (the order they are drawn in).
+  static std::vector<eng::Camera*> insetCameras(const eng::World& world);
   // The colour the view is cleared with.
   static eng::Color skyColor(const eng::World& world, const eng::Camera* camera);
 
@@ -43,6 +49,7 @@ class SceneRenderer {
     GLsizei count = 0;
   };
   const GpuMesh& mesh(const std::string& name);
+  void drawView(eng::World& world, eng::Camera& camera, int width, int height, eng::Color sky);
 
   GlProgram program_;
   std::map<std::string, GpuMesh, std::less<>> meshes_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/world.h"
+#include "engine/render/render_settings.h"
 
 namespace eng {
 
@@ -201,6 +202,8 @@ bool SceneManager::switchTo(Pending& p) {
     return false;
   }
   world_.destroyImmediate(old);
+  // The sky and the ambient light belong to a scene: the new one starts from the defaults.
+  if (auto* rs = world_.service<RenderSettings>()) *rs = RenderSettings{};
   activeName_ = p.name;
   activeIndex_ = p.index;
   activeFile_ = p.file;

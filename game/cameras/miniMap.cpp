@@ -9,6 +9,8 @@ void miniMap::onStart() {
 
 void miniMap::AssignPlayer() {
   Player = world().findWithTag("Player");
+  // A level that opens with a scene hands over its vehicle later: look again a second later.
+  if (!Player) invoke("AssignPlayer", 1);
 }
 
 void miniMap::onLateUpdate() {

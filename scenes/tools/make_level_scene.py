@@ -382,6 +382,491 @@ def add_cargo_and_free(scene):
     scene["description"] += "; five cargo levels and five free drives"
 
 
+def child(o, name):
+    return next(c for c in o.get("children", []) if c["name"] == name)
+
+
+def find(scene, path):
+    # The object at a path of names from a root, as the scenes' references name it.
+    first, *rest = path.split("/")
+    o = next(r for r in scene["objects"] if r["name"] == first)
+    for name in rest:
+        o = child(o, name)
+    return o
+
+
+def replace_child(parent, name, new):
+    kids = parent["children"]
+    kids[kids.index(child(parent, name))] = new
+
+
+def still_camera(name, pos, look_at, depth, active=True, origin=(0, 0, 0)):
+    # A camera that stands where it is put (`pos` under a parent placed at `origin`) and keeps the
+    # object at `look_at` in the middle.
+    world_pos = [p + o for p, o in zip(pos, origin)]
+    return obj(name, active=active, pos=pos, comps=[comp("Camera", depth=depth),
+                                                    comp("flyOver", to=world_pos, lookAt_=look_at, duration=0)])
+
+
+def animated(name, states, pos=None, scale=None, mesh=None, material=None, active=True, extra=None, children=None):
+    comps = [comp("Animator", states=states)]
+    if mesh:
+        comps.append(comp("Renderer", mesh=mesh, materials=[material]))
+    return obj(name, active=active, pos=pos, scale=scale, comps=comps + (extra or []), children=children)
+
+
+def pump_set(x, z):
+    # A pump island under a canopy, the pump on the right of the filling lane.
+    return [obj("Canopy", pos=[x, 5.2, z], scale=[9, 0.4, 9], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
+            obj("Pillar L", pos=[x - 4, 2.6, z], scale=[0.4, 5.2, 0.4], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
+            obj("Pillar R", pos=[x + 4, 2.6, z], scale=[0.4, 5.2, 0.4], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
+            obj("Pump", pos=[x + 2.6, 1.0, z], scale=[0.8, 2.0, 1.0], comps=[comp("Renderer", mesh="cube", materials=["pump"])]),
+            obj("Pump light", pos=[x + 2.6, 1.7, z - 0.52], scale=[0.5, 0.3, 0.05],
+                comps=[comp("Renderer", mesh="cube", materials=["end marker"])])]
+
+
+COVER_STATES = ["New State", "truckCover"]
+FUEL_STATION_LEVELS = [5, 10, 15]  # tanker levels (1-based) whose run ends at a fuel station
+
+
+def fuel_station(base, z):
+    # The tanker drives in under the canopy: held on the filling spot while the hatch opens and the
+    # fuel runs (a view of the pump and "Refuelling" on screen), then let out at the exit spot.
+    st = f"{base}/Fuel station"
+    return obj("Fuel station", pos=[0, 0, z],
+               comps=[comp("BoxCollider", isTrigger=True, size=[6, 4, 6], center=[0, 2, 0]),
+                      comp("oilRefuel", dummyCam=f"{st}/Station camera", oilParticles=f"{st}/Fuel flow",
+                           position=f"{st}/Filling spot", position1=f"{st}/Exit spot",
+                           refuelImage=f"{st}/Refuel display", cover=f"{st}/Hatch", green=f"{st}/Pad")],
+               children=[obj("Pad", pos=[0, 0.1, 0], scale=[6, 0.2, 6], comps=[comp("Renderer", mesh="cube", materials=["end marker"])]),
+                         obj("Filling spot", pos=[0, 0.6, 0]), obj("Exit spot", pos=[0, 0.6, 16])] +
+               pump_set(0, 0) + [
+                   animated("Hatch", COVER_STATES, pos=[1.3, 3.2, -1.5], scale=[0.6, 0.15, 0.6], mesh="cube", material="pump"),
+                   animated("Fuel flow", ["flow"], pos=[1.9, 2.2, -1.5], scale=[0.25, 1.0, 0.25], mesh="cylinder",
+                            material="oil", active=False),
+                   still_camera("Station camera", [9, 4.5, -9], f"{st}/Pump", 2, active=False, origin=(0, 0, z)),
+                   animated("Refuel display", ["fill"], active=False, extra=[comp("Canvas")],
+                            children=[label("Caption", "Refuelling... the truck is held at the pump", (0.5, 0.2), (0, 0),
+                                            (1200, 70), 44)])])
+
+
+def add_fuel_stations(scene):
+    # The runs of these tanker levels end at a fuel station in place of an end point.
+    for n in FUEL_STATION_LEVELS:
+        level = find(scene, f"OilLevels/O{n}")
+        base = f"OilLevels/O{n}"
+        end_z = child(level, "End Point")["transform"]["position"][2]
+        replace_child(level, "End Point", fuel_station(base, end_z))
+        level["children"].remove(child(level, "Delivered"))
+        opening = child(level, "Opening")
+        child(opening, "Shot")["components"][1]["fields"]["lookAt_"] = f"{base}/Fuel station"
+        replace_child(opening, "Titles", caption(f"Fill up the fuel station {end_z} m down the road"))
+
+
+def level2_opening(scene):
+    # Tanker level 2 opens at the depot: a look at a tanker filling up at the depot's pump before
+    # the player's own run.
+    base = "OilLevels/O2"
+    op = f"{base}/Opening"
+    x, z = -11, -12
+    tanker = [obj("Depot tanker cab", pos=[x, 1.5, z + 4.5], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
+              obj("Depot tanker tank", pos=[x, 1.9, z - 1.5], rot=[90, 0, 0], scale=[2.4, 4.2, 2.4],
+                  comps=[comp("Renderer", mesh="cylinder", materials=["truck body"])])]
+    opening = obj("Opening", comps=[comp("BoxCollider", isTrigger=True, size=[1, 1, 1], center=[x, 0.5, z - 8]),
+                                    comp("level2CutSceneFirst", dummyCam=f"{op}/Pump camera", oilParticles=f"{op}/Fuel flow",
+                                         cover=f"{op}/Hatch", gameplayCanvas="Canvas/Gameplay canvas",
+                                         mainCanvas="Canvas/Driving controls", level2=base, level2CutScene=op)],
+                  children=pump_set(x, z) + tanker + [
+                      animated("Hatch", COVER_STATES, pos=[x + 1.3, 3.2, z - 1.5], scale=[0.6, 0.15, 0.6], mesh="cube", material="pump"),
+                      animated("Fuel flow", ["flow"], pos=[x + 1.9, 2.2, z - 1.5], scale=[0.25, 1.0, 0.25], mesh="cylinder",
+                               material="oil", active=False),
+                      obj("Shot", pos=[8, 7, -30], comps=[comp("Camera", depth=1),
+                                                        comp("flyOver", to=[4, 5, -22], lookAt_=f"{op}/Pump", duration=4)]),
+                      still_camera("Pump camera", [x + 9, 4.5, z - 8], f"{op}/Pump", 2, active=False),
+                      dialogue(op, "Dispatcher: Your tanker fills up at the pump. Then take the fuel 80 m down the road.",
+                               "You: Understood, I'll wait for the fuel."),
+                      caption("At the depot: the tanker fills up before the run")])
+    replace_child(find(scene, base), "Opening", opening)
+
+
+
+def dialogue(root, dispatcher, driver):
+    # The dispatcher's instructions and the driver's reply type out at the top of the screen; Skip
+    # closes them at once, OK once both lines are there.
+    d = f"{root}/Dialogue"
+    panel = f"{d}/Panel"
+    ok = button("OK", "OK", [call(f"{panel}/OK", "PanelSwitch", "apply")], (0.5, 0.5), (250, -90), (200, 60),
+                extra=[comp("PanelSwitch", hide=[d])])
+    ok["active"] = False
+    skip = button("Skip", "Skip", [call(f"{panel}/Skip", "PanelSwitch", "apply")], (0.5, 0.5), (500, -90), (200, 60),
+                  extra=[comp("PanelSwitch", hide=[d])])
+    return obj("Dialogue", comps=[comp("Canvas"),
+                                  comp("statment_typing", UIText=[f"{panel}/Dispatcher line", f"{panel}/Driver line"],
+                                       TextToType_police=dispatcher, TextToType_robot=driver, TimeToType=2.5, ok_btn=f"{panel}/OK")],
+               children=[obj("Panel", comps=[rect((0.5, 0.82), (0, 0), (1300, 250)),
+                                             comp("Image", color={"r": 0.05, "g": 0.1, "b": 0.2, "a": 0.85})],
+                             children=[label("Dispatcher line", "", (0.5, 0.5), (0, 70), (1240, 56), 34),
+                                       label("Driver line", "", (0.5, 0.5), (0, 10), (1240, 56), 34), ok, skip])])
+
+
+def dispatcher_figure(name, pos, active=True):
+    # A yard dispatcher in a hi-vis vest, one arm up.
+    x, y, z = pos
+    return obj(name, active=active, children=[
+        obj("Body", pos=[x, y + 0.9, z], scale=[0.6, 0.9, 0.6], comps=[comp("Renderer", mesh="capsule", materials=["hi-vis"])]),
+        obj("Head", pos=[x, y + 2.0, z], scale=[0.4, 0.4, 0.4], comps=[comp("Renderer", mesh="sphere", materials=["skin"])]),
+        obj("Arm", pos=[x - 0.45, y + 2.0, z], rot=[0, 0, -20], scale=[0.15, 0.8, 0.15],
+            comps=[comp("Renderer", mesh="cube", materials=["hi-vis"])])])
+
+
+def move_route(scene, n):
+    # Takes tanker level n's route out of its level object into OilRoutes/R<n>: the level object then
+    # holds only the opening, which the hand-over hides with every tanker level, and the opening's
+    # last step shows the route.
+    level = find(scene, f"OilLevels/O{n}")
+    route = [c for c in level["children"] if c["name"] != "Opening"]
+    level["children"] = [c for c in level["children"] if c["name"] == "Opening"]
+    text = json.dumps(route).replace(f'"OilLevels/O{n}/', f'"OilRoutes/R{n}/')
+    roots = scene["objects"]
+    routes = next((r for r in roots if r["name"] == "OilRoutes"), None)
+    if routes is None:
+        routes = {"name": "OilRoutes", "children": []}
+        roots.insert(roots.index(find(scene, "OilLevels")) + 1, routes)
+    routes["children"].append(obj(f"R{n}", active=False, children=json.loads(text)))
+    return f"OilRoutes/R{n}"
+
+
+def level3_and_4_openings(scene):
+    # Level 3: a look down the road, a look at the truck, then the dispatcher who sends it off.
+    op = "OilLevels/O3/Opening"
+    route = move_route(scene, 3)
+    end_z = find(scene, f"{route}/End Point")["transform"]["position"][2]
+    find(scene, "OilLevels/O3")["children"] = [obj("Opening", comps=[
+        comp("level3CutScene", firstCamera=f"{op}/Road shot", secondCamera=f"{op}/Truck shot", man=f"{op}/Dispatcher",
+             cameraMan=f"{op}/Dispatcher shot", level3=route)], children=[
+        still_camera("Road shot", [-7, 14, -14], f"{route}/End Point", 1),
+        still_camera("Truck shot", [6, 3.5, 20], "Starts/OS3", 1, active=False),
+        dispatcher_figure("Dispatcher", (6, 0, 10), active=False),
+        still_camera("Dispatcher shot", [1.5, 2.2, 4], f"{op}/Dispatcher/Head", 1, active=False),
+        dialogue(op, f"Dispatcher: Fuel for the garage {end_z} m up the road. Mind the water!",
+                 "You: Copy that, on my way."),
+        caption("The garage run")])]
+    # Level 4: a moment on the truck before the run.
+    op = "OilLevels/O4/Opening"
+    route = move_route(scene, 4)
+    end_z = find(scene, f"{route}/End Point")["transform"]["position"][2]
+    find(scene, "OilLevels/O4")["children"] = [obj("Opening", comps=[comp("level4CutScene", level4=route)], children=[
+        obj("Shot", pos=[-6, 3, -10], comps=[comp("Camera", depth=1),
+                                           comp("flyOver", to=[-3, 9, -16], lookAt_="Starts/OS4", duration=2.5)]),
+        caption(f"Deliver the fuel {end_z} m down the road")])]
+
+
+def yard_ending(scene, n=8):
+    # Tanker level 8 ends in the yard: the truck is parked in its bay in a closing shot, and the
+    # level completes when the shot ends.
+    base = f"OilLevels/O{n}"
+    y = f"{base}/Yard"
+    level = find(scene, base)
+    end_z = child(level, "End Point")["transform"]["position"][2]
+    parked = [obj("Cab", pos=[-12, 1.5, 4.5], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
+              obj("Tank", pos=[-12, 1.9, -1.5], rot=[90, 0, 0], scale=[2.4, 4.2, 2.4],
+                  comps=[comp("Renderer", mesh="cylinder", materials=["truck body"])])]
+    yard = obj("Yard", pos=[0, 0, end_z],
+               comps=[comp("BoxCollider", isTrigger=True, size=[6, 4, 6], center=[0, 2, 0]),
+                      comp("cutSceneHandler", cutScene=f"{y}/Closing shot", parkCube=f"{y}/Parked truck",
+                           playerTruck="Vehicles/truck1", playerTrucksingle="Vehicles/truck2", greenSprites=f"{y}/Pad")],
+               children=[obj("Pad", pos=[0, 0.1, 0], scale=[6, 0.2, 6], comps=[comp("Renderer", mesh="cube", materials=["end marker"])]),
+                         box("Bay", [-12, 0.05, 0], [4, 0.1, 14], "bay marker"),
+                         obj("Parked truck", active=False, children=parked),
+                         obj("Closing shot", active=False, children=[
+                             still_camera("Camera", [-2, 8, -16], f"{y}/Bay", 1, origin=(0, 0, end_z)),
+                             caption("Parked in the yard: delivery done")])])
+    replace_child(level, "End Point", yard)
+    level["children"].remove(child(level, "Delivered"))
+    opening = child(level, "Opening")
+    child(opening, "Shot")["components"][1]["fields"]["lookAt_"] = y
+    replace_child(opening, "Titles", caption(f"Bring the tanker to the yard {end_z} m down the road"))
+
+
+def bus_doors(scene):
+    # Every bus has a front door on the kerb side that the Doors button opens; it closes by itself
+    # after three seconds.
+    for bus in (child(find(scene, "Vehicles"), b) for b in BUSES):
+        path = f"Vehicles/{bus['name']}"
+        door = obj("Door", pos=[1.28, 1.45, 3.6], scale=[0.06, 2.1, 1.3],
+                   comps=[comp("Renderer", mesh="cube", materials=["door"]), comp("Animator", states=["open"]),
+                          comp("AnimControl"), comp("animPose", openPosition=[1.45, 1.45, 2.2], seconds=0.5)])
+        ui = obj("Door controls", comps=[comp("Canvas")], children=[
+            button("Doors", "Doors", [call(f"{path}/Door", "AnimControl", "AnimPLay")], (1.0, 0.0), (-160, 310), (200, 70))])
+        bus["children"] += [door, ui]
+
+
+
+TREE_LEVEL = 6  # the tanker level whose road a fallen tree blocks
+
+
+def fallen_tree(scene, n=TREE_LEVEL, z=72):
+    # A palm has come down across the road. The truck that reaches it is held in front of it while the
+    # woodcutter beside the trunk chops it at the player's Chop (three blows), then the road is clear.
+    base = f"OilLevels/O{n}/Fallen tree"
+    wx, wz = -2.5, z - 1.2
+    axe = obj("VillagerAxe (2)", pos=[0.45, 1.3, 0],
+              comps=[comp("BoxCollider", isTrigger=True, size=[0.3, 1.2, 0.3], center=[0, 0.6, 0]),
+                     comp("RigidBody", isKinematic=True, mass=2),
+                     comp("AudioSource", clip="axe hit", playOnAwake=False),
+                     comp("BladeControl", mainSource=f"{base}/Woodcutter/VillagerAxe (2)", hitSound="axe hit"),
+                     comp("woodcutterAxe", target=f"{base}/Tree stop", swingAngles=[100, 0, 0])],
+              children=[obj("Handle", pos=[0, 0.6, 0], scale=[0.08, 0.6, 0.08], comps=[comp("Renderer", mesh="cylinder", materials=["tree bark"])]),
+                        obj("Head", pos=[0, 1.15, 0.12], scale=[0.08, 0.25, 0.35], comps=[comp("Renderer", mesh="cube", materials=["steel"])])])
+    woodcutter = obj("Woodcutter", pos=[wx, 0, wz], comps=[comp("Animator", states=["Grounded", "TreeCut"]), comp("TPSControl")],
+                     children=[obj("Body", pos=[0, 0.9, 0], scale=[0.6, 0.9, 0.6], comps=[comp("Renderer", mesh="capsule", materials=["shirt"])]),
+                               obj("Head", pos=[0, 2.0, 0], scale=[0.4, 0.4, 0.4], comps=[comp("Renderer", mesh="sphere", materials=["skin"])]),
+                               axe])
+    tree = obj("Tree", children=[
+        obj("Fallen palm", pos=[1, 0.7, z], rot=[0, 0, 90], scale=[1.6, 6.5, 1.6],
+            comps=[comp("BoxCollider", size=[1, 2, 1]), comp("Renderer", mesh="cylinder", materials=["tree bark"])]),
+        obj("Crown", pos=[8.5, 1.6, z], scale=[4, 2.5, 4], comps=[comp("Renderer", mesh="sphere", materials=["leaves"])])])
+    logs = obj("Logs", active=False, children=[
+        obj(f"Log {i + 1}", pos=[-8, 0.5 + 0.9 * (i // 2), z - 1 + 1.2 * (i % 2)], rot=[0, 0, 90], scale=[0.9, 1.5, 0.9],
+            comps=[comp("Renderer", mesh="cylinder", materials=["tree bark"])]) for i in range(3)])
+    ui = obj("Woodcutter UI", active=False, comps=[comp("Canvas")], children=[
+        label("Caption", "A tree blocks the road: help the woodcutter clear it", (0.5, 0.78), (0, 0), (1200, 60), 40),
+        button("Chop", "Chop", [call(f"{base}/Woodcutter", "TPSControl", "CutTree")], (0.5, 0.0), (0, 200), (260, 90))])
+    stop = obj("Tree stop", pos=[0, 2, z - 12],
+               comps=[comp("BoxCollider", isTrigger=True, size=[10, 4, 3]),
+                      comp("fallenTree", tree=f"{base}/Tree", logs=f"{base}/Logs", scene=[f"{base}/Woodcutter UI", f"{base}/Tree camera"],
+                           chopButton=f"{base}/Woodcutter UI/Chop", hitsToBreak=3)])
+    group = obj("Fallen tree", children=[tree, logs, woodcutter, stop, ui,
+                                         still_camera("Tree camera", [-9, 4.5, z - 9], f"{base}/Woodcutter/Head", 1, active=False)])
+    level = find(scene, f"OilLevels/O{n}")
+    level["children"].append(group)
+
+
+
+ROADWORKS_LEVEL = 5  # the passenger level with a closed lane
+FLATBED_LEVEL = 1    # the passenger level with a loaded flatbed at the kerb
+
+
+def roadworks(scene, n=ROADWORKS_LEVEL):
+    # Between the stop and the end point the left lane is closed for works: driving into the closed
+    # lane fails the level at once.
+    level = find(scene, f"Levels/L{n}")
+    stop_z = child(level, "Stop")["transform"]["position"][2]
+    z0, z1 = stop_z + 18, stop_z + 48
+    cones = [obj(f"Cone {i + 1}", pos=[-2.1, 0.4, z0 + 3 * i], scale=[0.5, 0.4, 0.5],
+                 comps=[comp("Renderer", mesh="cylinder", materials=["cone"])]) for i in range(int((z1 - z0) / 3) + 1)]
+    works = obj("Closed lane", children=[
+        obj("Works zone", tag="stunt_fail", pos=[-3.6, 1, (z0 + z1) / 2], scale=[2.8, 2, z1 - z0],
+            comps=[comp("BoxCollider", isTrigger=True, size=[1, 1, 1]), comp("Renderer", mesh="cube", materials=["works"])]),
+        obj("Sign", pos=[-3.6, 1.6, z0 - 2], scale=[2.6, 1.2, 0.15], comps=[comp("Renderer", mesh="cube", materials=["sign"])]),
+        obj("Sign post", pos=[-3.6, 0.5, z0 - 2], scale=[0.15, 0.5, 0.15], comps=[comp("Renderer", mesh="cylinder", materials=["steel"])]),
+    ] + cones)
+    level["children"].append(works)
+
+
+
+def flatbed_load(scene, n=FLATBED_LEVEL):
+    # Between the stop and the end point a flatbed stands at the left kerb with a load of crates:
+    # knock a crate to the ground and the level fails. (The rule holds until an end point is first
+    # reached in a run of the game, so level 1, the one everybody plays first, carries it.)
+    level = find(scene, f"Levels/L{n}")
+    stop_z = child(level, "Stop")["transform"]["position"][2]
+    end_z = child(level, "End Point")["transform"]["position"][2]
+    fz, x = (stop_z + end_z) / 2, -7.5
+    # The crates stand at the road side of the bed.
+    cx = x + 0.6
+    crates = [obj(f"Crate {i + 1}", pos=[cx, 1.75 + (i // 2) * 1.0, fz - 2 + 1.3 * (i % 2) + (i // 2) * 0.6], scale=[1, 1, 1],
+                  comps=[comp("RigidBody", mass=60), comp("BoxCollider", size=[1, 1, 1]),
+                         comp("Renderer", mesh="cube", materials=["crate"]), comp("props_Collision")]) for i in range(3)]
+    flatbed = obj("Flatbed", children=[
+        obj("Bed", pos=[x, 0.8, fz], scale=[2.4, 0.5, 7], comps=[comp("BoxCollider", size=[1, 1, 1]),
+                                                                 comp("Renderer", mesh="cube", materials=["trailer"])]),
+        obj("Cab", pos=[x, 1.5, fz + 4.6], scale=[2.4, 2.4, 2.2], comps=[comp("BoxCollider", size=[1, 1, 1]),
+                                                                         comp("Renderer", mesh="cube", materials=["truck body"])])] + crates)
+    level["children"].append(flatbed)
+
+
+TRAFFIC_LEVEL = 7    # the passenger level with a crossing street and a car behind the bus
+CROSSING_Z = 146     # where the crossing street meets the main road
+
+
+def traffic_car(name, base, path, speed, paint, start=0.0, loop=True):
+    # A small car that drives a waypoint path; its wheels spin while it drives.
+    wheels = [obj(f"Wheel {i + 1}", pos=[sx * 0.95, 0.35, wz], comps=[comp("WheelRotation")],
+                  children=[obj("Tyre", rot=[0, 0, 90], scale=[0.7, 0.12, 0.7], comps=[comp("Renderer", mesh="cylinder", materials=["tyre"])])])
+              for i, (sx, wz) in enumerate((sx, wz) for wz in (1.3, -1.3) for sx in (-1, 1))]
+    return obj(name, tag="car1", pos=[0, 0.3, 0],
+               comps=[comp("RigidBody", isKinematic=True, mass=1200), comp("BoxCollider", size=[1.9, 1.2, 4.2], center=[0, 0.8, 0]),
+                      comp("PathFollower", path=f"{base}/{path}", speed=speed, loop=loop, startDistance=start)],
+               children=[obj("Body", pos=[0, 0.75, 0], scale=[1.9, 0.8, 4.2], comps=[comp("Renderer", mesh="cube", materials=[paint])]),
+                         obj("Cabin", pos=[0, 1.45, -0.3], scale=[1.7, 0.65, 2.2], comps=[comp("Renderer", mesh="cube", materials=["glass"])])] + wheels)
+
+
+def traffic(scene, n=TRAFFIC_LEVEL):
+    # Passenger level 7 has traffic: two cars loop round a crossing street and give way to the bus
+    # (volumes to both sides ahead of it hold them short of the main road until it has passed), and
+    # a car follows the bus down the main road and queues behind it when it stops (a volume behind
+    # the bus). The volumes ride along with the bus.
+    base = f"Levels/L{n}"
+    z = CROSSING_Z
+    loop_pts = [(-60, z - 2.5), (60, z - 2.5), (60, z + 2.5), (-60, z + 2.5)]
+    crossing = obj("Crossing loop", comps=[comp("WaypointPath", closed=True)],
+                   children=[obj(f"P{i + 1}", pos=[x, 0.3, pz]) for i, (x, pz) in enumerate(loop_pts)])
+    follow_pts = [(0, -22), (0, z - 6), (3, z), (60, z + 2.5)]
+    following = obj("Main road path", comps=[comp("WaypointPath", closed=False)],
+                    children=[obj(f"P{i + 1}", pos=[x, 0.3, pz]) for i, (x, pz) in enumerate(follow_pts)])
+    street = obj("Crossing street", pos=[0, 0.015, z], scale=[140, 0.02, 9], comps=[comp("Renderer", mesh="cube", materials=["asphalt"])])
+    guard = obj("Traffic guard", comps=[comp("moveWithbus")], children=[
+        obj("Behind the bus", pos=[0, 1.5, -11], comps=[comp("BoxCollider", isTrigger=True, size=[3, 3, 9]), comp("BackTrigger")]),
+        obj("Give way left", pos=[-15, 1.5, 20], comps=[comp("BoxCollider", isTrigger=True, size=[14, 3, 32]), comp("trigger")]),
+        obj("Give way right", pos=[15, 1.5, 20], comps=[comp("BoxCollider", isTrigger=True, size=[14, 3, 32]), comp("trigger")])])
+    cars = [traffic_car("Car 1", base, "Crossing loop", 7, "car red"),
+            traffic_car("Car 2", base, "Crossing loop", 7, "car green", start=130),
+            traffic_car("Car 3", base, "Main road path", 5, "car blue", loop=False)]
+    find(scene, base)["children"] += [street, crossing, following, guard] + cars
+
+
+
+def walk(o, path=""):
+    # Every object under `o` with its path.
+    here = f"{path}/{o['name']}" if path else o["name"]
+    yield o, here
+    for c in o.get("children", []):
+        yield from walk(c, here)
+
+
+def has(o, type_):
+    return any(c["type"] == type_ for c in o.get("components", []))
+
+
+MAP_ICONS = [("pick_drop_point", "stop"), ("end_point", "end"), ("oilRefuel", "fuel"), ("cutSceneHandler", "end"),
+             ("fallenTree", "hazard")]
+
+
+def minimap(scene):
+    # A map in the top-left corner of every level: a camera high above the vehicle looking straight
+    # down glides after the vehicle's arrow (which turns with it), so the road ahead, the stops, the
+    # end point and the other objectives show from above. The map canvas keeps the markers.
+    for root in scene["objects"]:
+        for o, path in walk(root):
+            icon = next((i for t, i in MAP_ICONS if has(o, t)), "trailer" if o.get("tag") == "connecter" else None)
+            if icon:
+                o.setdefault("components", []).append(comp("MapMarker", icon=icon))
+    arrow = obj("Map arrow", pos=[0, 60, 0], comps=[comp("miniMap")], children=[
+        obj("Dot", rot=[90, 0, 0], scale=[5, 0.2, 5], comps=[comp("Renderer", mesh="cylinder", materials=["map arrow"])]),
+        obj("Heading", pos=[0, 4.5, 0], scale=[1.6, 5, 0.4], comps=[comp("Renderer", mesh="cube", materials=["map arrow"])])])
+    camera = obj("Map camera", pos=[0, 130, 0], rot=[90, 0, 0],
+                 comps=[comp("Camera", depth=5, fieldOfView=60, viewport={"x": 0.012, "y": 0.42, "width": 0.2, "height": 0.36},
+                             backgroundColor={"r": 0.3, "g": 0.5, "b": 0.25, "a": 1}),
+                        comp("SmoothCamera2D", target="Minimap/Map arrow", dampTime=0.15, y=0.5, z=70)])
+    frame = obj("Map canvas", comps=[comp("Canvas"), comp("MapCanvas", player=f"Vehicles/{BUSES[0]}", players=[f"Vehicles/{b}" for b in BUSES],
+                                                       range=120)],
+                children=[label("Map label", "MAP", (0.0, 0.78), (60, 18), (120, 30), 24)])
+    scene["objects"].append(obj("Minimap", children=[arrow, camera, frame]))
+
+
+def beacons(scene):
+    # A turning diamond above every end point, seen from far down the road.
+    for root in scene["objects"]:
+        for o, path in walk(root):
+            if not has(o, "end_point"):
+                continue
+            size = o["transform"].get("scale", [1, 1, 1])
+            pos, scale = unscaled(size, [0, 5, 0], [1.4, 1.4, 1.4])
+            o.setdefault("children", []).append(obj("Beacon", pos=pos, rot=[45, 0, 45], scale=scale,
+                                                    comps=[comp("Renderer", mesh="cube", materials=["beacon"]),
+                                                           comp("csRotate", YRotateSpeed=2)]))
+
+
+SNOW_LEVELS = [12, 13, 14, 15]    # passenger levels in the snow
+FOREST_LEVELS = [12, 13, 14, 15]  # tanker levels through the forest
+
+
+def theme(name, kind, base, z_end):
+    # The look of one level: its own road surface and verges over the town's, and the snow or forest
+    # scenery that the environment manager switches on.
+    t = f"{base}/{name}"
+    road = obj("Country road", pos=[0, 0.02, z_end / 2], scale=[10, 0.02, z_end + 40],
+               comps=[comp("Renderer", mesh="cube", materials=["country road"])])
+    verges = [obj(f"Verge {'L' if sx < 0 else 'R'}", pos=[sx * 13, 0.012, z_end / 2], scale=[16, 0.02, z_end + 40],
+                  comps=[comp("Renderer", mesh="cube", materials=["snow" if kind == "Snow" else "forest floor"])]) for sx in (-1, 1)]
+    if kind == "Snow":
+        banks = [obj(f"Snowbank {i + 1}", pos=[sx * 6.5, 0.3, 10 + 18 * i], scale=[1.6, 0.6, 12],
+                     comps=[comp("Renderer", mesh="cube", materials=["snow"])]) for i in range(int(z_end / 18)) for sx in (-1, 1)]
+        flakes = [obj(f"Flake {i + 1}", pos=[(i * 7) % 24 - 12, 4 + (i * 3) % 9, (i * 13) % int(z_end + 20)], scale=[0.15, 0.15, 0.15],
+                      comps=[comp("Renderer", mesh="sphere", materials=["snow"])]) for i in range(80)]
+        elements = [obj("Snow scenery", children=verges + banks), obj("Snowfall", children=flakes), obj("Forest scenery")]
+    else:
+        trees = []
+        for i in range(int(z_end / 14)):
+            for sx in (-1, 1):
+                x, z = sx * (8 + (i * 5) % 7), 6 + 14 * i + (3 if sx > 0 else 0)
+                trees += [obj(f"Pine {i + 1}{'L' if sx < 0 else 'R'}", pos=[x, 3, z], scale=[2.6, 2.2, 2.6],
+                              comps=[comp("Renderer", mesh="capsule", materials=["pine"])]),
+                          obj(f"Trunk {i + 1}{'L' if sx < 0 else 'R'}", pos=[x, 0.6, z], scale=[0.5, 0.6, 0.5],
+                              comps=[comp("Renderer", mesh="cylinder", materials=["tree bark"])])]
+        elements = [obj("Snow scenery"), obj("Snowfall"), obj("Forest scenery", children=verges + trees)]
+    # The manager puts its snow sky up for both looks: a pale overcast sky (each scene starts from
+    # the default sky again).
+    return obj(name, comps=[comp("um_EnvirementManager", EnvirementName=kind, SnowSkyBox="overcast sky",
+                                 ForestSkyBox="overcast sky", Road="country road",
+                                 RoadSides="snow" if kind == "Snow" else "forest floor",
+                                 SnowTexture="snow", SnowRoadTexture="snowy road", ForestRoadTexture="forest road",
+                                 ForestSideTexture="forest floor", SnowEnvirementEelemets=f"{t}/Snow scenery",
+                                 SnowFall=f"{t}/Snowfall", ForestEnvirementElements=f"{t}/Forest scenery")],
+               children=[road] + elements)
+
+
+def themes(scene):
+    for n in SNOW_LEVELS:
+        level = find(scene, f"Levels/L{n}")
+        z_end = child(level, "End Point")["transform"]["position"][2]
+        level["children"].append(theme("Snow look", "Snow", f"Levels/L{n}", z_end))
+    for n in FOREST_LEVELS:
+        level = find(scene, f"OilLevels/O{n}")
+        ends = [c for c in level["children"] if c["name"] in ("End Point", "Fuel station", "Yard")]
+        z_end = ends[0]["transform"]["position"][2]
+        level["children"].append(theme("Forest look", "Forest", f"OilLevels/O{n}", z_end))
+
+
+
+def offers(scene):
+    # The success panel offers the level reward once more for a rewarded ad; the fail panel shows one
+    # of three house-ad placeholders, picked at random each time it appears.
+    canvas_ = find(scene, "Canvas")
+    success = child(canvas_, "Success panel")
+    sp = "Canvas/Success panel"
+    offer = button("Double reward", "2x coins (ad)", [call(f"{sp}/Double reward", "rewardOffer", "watch")], (0.5, 0.5), (0, -220),
+                   extra=[comp("rewardOffer", onReward=[call(f"{sp}/Total", "completeReward", "DoubleReward")],
+                               hideAfter=[f"{sp}/Double reward"], noVideo=f"{sp}/No video")])
+    success["children"] += [offer, label("No video", "No video right now, try again later", (0.5, 0.5), (0, -290), (800, 40), 26,
+                                         active=False)]
+    fail = child(canvas_, "Fail panel")
+    slot = "Canvas/Fail panel/Ad slot"
+    houses = ["Ad (placeholder): Try the tanker runs!", "Ad (placeholder): New buses in the shop", "Ad (placeholder): Free drive is open"]
+    fail["children"].append(obj("Ad slot", comps=[rect((0.5, 0.5), (0, -190), (820, 70)), comp("random_Ads", ads=[f"{slot}/House ad {i + 1}" for i in range(3)])],
+                                children=[obj(f"House ad {i + 1}", active=False,
+                                              comps=[rect((0.5, 0.5), (0, 0), (820, 70)),
+                                                     comp("Image", color={"r": 0.9, "g": 0.9, "b": 0.9, "a": 0.95})],
+                                              children=[obj("Text", comps=[rect((0.5, 0.5), (0, 0), (800, 60)),
+                                                                            comp("Text", text=t, fontSize=30, color={"r": 0.1, "g": 0.1, "b": 0.1, "a": 1})])])
+                                          for i, t in enumerate(houses)]))
+
+
+def tip_card(scene):
+    # A tip under the timer at the start of every level; OK puts it away for the rest of the level.
+    gameplay = child(find(scene, "Canvas"), "Gameplay canvas")
+    card = "Canvas/Gameplay canvas/Tip"
+    gameplay["children"].append(obj("Tip", comps=[rect((0.5, 1.0), (0, -130), (900, 64)),
+                                                  comp("Image", color={"r": 0.05, "g": 0.1, "b": 0.2, "a": 0.75}),
+                                                  comp("park_")],
+                                    children=[obj("Text", comps=[rect((0.5, 0.5), (-70, 0), (740, 56)),
+                                                                 comp("Text", text="Tip: follow the map to the marker and stop on it",
+                                                                      fontSize=28, color={"r": 1, "g": 1, "b": 1, "a": 1})]),
+                                              button("OK", "OK", [call(card, "park_", "off_png")], (1.0, 0.5), (-70, 0),
+                                                     size=(110, 52))]))
+
+
 def main():
     starts = [obj(f"S{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
     oil_starts = [obj(f"OS{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
@@ -429,6 +914,20 @@ def main():
         ],
     }
     add_cargo_and_free(scene)
+    add_fuel_stations(scene)
+    level2_opening(scene)
+    level3_and_4_openings(scene)
+    yard_ending(scene)
+    bus_doors(scene)
+    fallen_tree(scene)
+    roadworks(scene)
+    flatbed_load(scene)
+    traffic(scene)
+    minimap(scene)
+    beacons(scene)
+    themes(scene)
+    offers(scene)
+    tip_card(scene)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level.json")
     with open(out, "w") as f:
         f.write("// Generated by scenes/tools/make_level_scene.py: edit the script's tables and run it again.\n")

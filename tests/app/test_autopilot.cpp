@@ -305,7 +305,9 @@ TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
                                       "chose the free mode"}));
   for (const char* milestone : {"autopilot: trailer coupled (CargoLevels/C5/Trailer)",
                                 "autopilot: end point reached (FreeDrives/F5/End Point)",
-                                "autopilot: end point reached (OilLevels/O15/End Point)"})
+                                "autopilot: fuel station reached (OilLevels/O15/Fuel station)",
+                                "autopilot: chopping the tree (OilLevels/O6/Fallen tree/Tree stop)",
+                                "autopilot: end point reached (OilRoutes/R3/End Point)"})
     EXPECT_NE(out.find(milestone), std::string::npos) << milestone;
 }
 

@@ -1,5 +1,5 @@
 // The game types no shipped scene uses are exactly the documented exceptions of
-// docs/unused-types.md, plus those still waiting for their place in the level scene.
+// docs/unused-types.md, plus the one still waiting for a scrolling level list.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,16 +33,6 @@ std::set<std::string> documentedExceptions() {
   return out;
 }
 
-// Placed by the level scene's work on openings, dialogue, refuelling, tree-cutting, traffic,
-// the minimap and the level's own ads; remove each name as its placement lands.
-const std::set<std::string> kWaitingForTheLevelScene = {
-    "AnimControl",         "BackTrigger",     "BladeControl",   "SmoothCamera2D",
-    "TPSControl",          "WheelRotation",   "csRotate",       "cutSceneHandler",
-    "level2CutSceneFirst", "level3CutScene",  "level4CutScene", "miniMap",
-    "moveWithbus",         "oilRefuel",       "park_",          "props_Collision",
-    "random_Ads",          "statment_typing", "trigger",        "um_EnvirementManager",
-};
-
 // Waiting for a scrolling level list in the menu.
 const std::set<std::string> kWaitingForTheMenu = {"ScrollChecker"};
 
@@ -52,7 +42,6 @@ TEST(UnusedTypes, OnlyTheDocumentedOnesAndThoseStillWaitingAreUnused) {
   const std::set<std::string> documented = documentedExceptions();
   ASSERT_FALSE(documented.empty()) << "docs/unused-types.md has no exceptions table";
   std::set<std::string> allowed = documented;
-  allowed.insert(kWaitingForTheLevelScene.begin(), kWaitingForTheLevelScene.end());
   allowed.insert(kWaitingForTheMenu.begin(), kWaitingForTheMenu.end());
 
   eng::ValidationReport report = eng::validateBuildList(app::defaultSceneRoot());

@@ -109,6 +109,24 @@ TEST(ViewCamera, IsTheEnabledCameraOfTheHighestDepthTheMainCameraAmongEquals) {
   EXPECT_EQ(backend::SceneRenderer::viewCamera(w), nullptr);
 }
 
+TEST(ViewCamera, ACameraOnPartOfTheScreenIsAnInsetDrawnOverTheViewNeverTheView) {
+  eng::World w;
+  auto camera = [&](const char* name, float depth, eng::ViewportRect vp) {
+    auto& c = w.createObject(name).addComponent<eng::Camera>();
+    c.depth = depth;
+    c.viewport = vp;
+    return &c;
+  };
+  eng::Camera* rig = camera("Rig", 0, {0, 0, 1, 1});
+  eng::Camera* map = camera("Map", 5, {0.02f, 0.6f, 0.25f, 0.35f});
+  eng::Camera* mirror = camera("Mirror", 2, {0.4f, 0.8f, 0.2f, 0.15f});
+  EXPECT_EQ(backend::SceneRenderer::viewCamera(w), rig);
+  EXPECT_EQ(backend::SceneRenderer::insetCameras(w), (std::vector<eng::Camera*>{mirror, map}));
+  map->setEnabled(false);
+  EXPECT_EQ(backend::SceneRenderer::insetCameras(w), (std::vector<eng::Camera*>{mirror}));
+  EXPECT_FALSE(backend::SceneRenderer::isInset(*rig));
+}
+
 TEST(ImageFill, CoversTheShareOfTheRectangleItsAmountSays) {
   const eng::UiRect r{10, 20, 200, 100};
   using M = eng::FillMethod;

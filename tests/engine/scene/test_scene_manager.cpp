@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/recorder.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "scene_test_types.h"
 
@@ -228,4 +229,19 @@ TEST(SceneManager, AMissingBuildListIsOneConsoleLine) {
   EXPECT_THAT(w.console().lines()[0], HasSubstr("build_list.json: the build list cannot be read"));
   EXPECT_FALSE(m.loadScene(0));
   EXPECT_THAT(w.console().lines().back(), HasSubstr("(it has no scenes)"));
+}
+
+TEST(SceneManager, ANewSceneStartsWithTheDefaultSkyAndAmbientLight) {
+  eng::World w;
+  eng::RenderSettings settings;
+  w.setService(&settings);
+  eng::SceneManager m(w, kFixtures);
+  auto sky = std::make_shared<eng::Material>();
+  sky->name = "snow sky";
+  settings.skybox = eng::MaterialRef(sky);
+  settings.ambientLight = {0.9f, 0.9f, 0.9f, 1};
+  ASSERT_TRUE(m.loadScene("second"));
+  w.tick(kFrame);
+  EXPECT_FALSE(static_cast<bool>(settings.skybox));
+  EXPECT_FLOAT_EQ(settings.ambientLight.r, eng::RenderSettings{}.ambientLight.r);
 }

@@ -38,6 +38,24 @@ TEST(miniMap, FindsThePlayerAfterOneSecondThenHoversLookingDown) {
   EXPECT_EQ(cam.position(), eng::Vec3(1, 2, 3));
 }
 
+TEST(miniMap, WithNoPlayerYetLooksAgainEachSecondUntilOneIsHandedOver) {
+  eng::World w;
+  auto& cam = w.createObject("MiniMapCam");
+  cam.setPosition({0, 80, 0});
+  auto& mm = cam.addComponent<miniMap>();
+  auto& truck = w.createObject("Truck");
+  truck.setTag("Player");
+  truck.setPosition({5, 0, 7});
+  truck.setActive(false);  // an opening plays
+  run(w, 3.5);
+  EXPECT_FALSE(mm.Player);
+  truck.setActive(true);  // the hand-over
+  run(w, 0.4);
+  EXPECT_FALSE(mm.Player);
+  run(w, 0.2);
+  EXPECT_TRUE(eng::approxEqual(cam.position(), {5, 80, 7}));
+}
+
 namespace {
 struct Turntable {
   eng::World w;
