@@ -46,4 +46,5 @@ class collision_manager : public eng::Component {
 
  private:
   void coupleTrailer(eng::GameObject& point);
+  void signalTowards(const eng::GameObject& bay);
 };
