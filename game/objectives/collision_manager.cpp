@@ -9,6 +9,7 @@
 #include "game/level/GameManager.h"
 #include "game/objectives/end_point.h"
 #include "game/objectives/pick_drop_point.h"
+#include "game/objectives/trailer_delivery.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/follow_camera.h"
 
@@ -72,6 +73,13 @@ void collision_manager::coupleTrailer(eng::GameObject& point) {
   invoke("gotoComplete", kCouplingDelay);
   if (auto* truck = onlyTruck.get()) truck->setActive(false);
   rig.setActive(true);
+  // A real trailer at the coupling point takes the rig on its kingpin, to deliver it.
+  for (eng::GameObject* o = point.parent(); o; o = o->parent())
+    if (auto* delivery = o->getComponent<trailer_delivery>()) {
+      delivery->couple(rig);
+      delivery_ = delivery;
+      break;
+    }
 }
 
 void collision_manager::onTriggerStay(eng::Collider& other) {
@@ -88,7 +96,8 @@ void collision_manager::onTriggerStay(eng::Collider& other) {
   if (auto* box = bay.getComponent<eng::BoxCollider>()) world().destroy(*box);
   gm.thumbsup_->setActive(true);
   orbit().setEnabled(false);
-  if (auto* car = gameObject().getComponent<vehicle::CarController>()) car->setIndicator(vehicle::Indicator::Off);
+  if (auto* car = gameObject().getComponent<vehicle::CarController>())
+    car->setIndicator(vehicle::Indicator::Off);
 }
 
 void collision_manager::onCollisionEnter(const eng::Collision& collision) {
@@ -104,6 +113,12 @@ void collision_manager::level_fail_call() {
 
 void collision_manager::gotoComplete() {
   log("ddw");
+  // With a trailer to deliver, the coupling hands over the drive; its end point completes.
+  if (auto* delivery = delivery_.get()) {
+    delivery_ = eng::Handle<trailer_delivery>();
+    delivery->deliver();
+    return;
+  }
   GameManager::instance->level_completed();
 }
 

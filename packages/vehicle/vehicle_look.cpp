@@ -42,9 +42,9 @@ void VehicleLook::onCreate() {
 }
 
 CarController* VehicleLook::car() const {
-  if (auto* own = gameObject().getComponent<CarController>()) return own;
-  if (eng::GameObject* f = follow.get()) return f->getComponent<CarController>();
-  return nullptr;
+  if (eng::GameObject* f = follow.get())
+    if (auto* lead = f->getComponent<CarController>()) return lead;
+  return gameObject().getComponent<CarController>();
 }
 
 void VehicleLook::findParts() {
@@ -89,6 +89,9 @@ void VehicleLook::setLamp(const eng::Handle<eng::Renderer>& lamp, const char* ma
 
 void VehicleLook::onUpdate() {
   CarController* c = gameObject().getComponent<CarController>();
+  // A trailer brakes with the vehicle it follows.
+  CarController* lead = follow ? follow->getComponent<CarController>() : nullptr;
+  if (c && lead && lead != c) c->setBrake(lead->brakeLights ? 1.0f : 0.0f);
   if (!c || !c->controllable || VehicleSettings::controlType == ControlType::Custom) return;
   auto* input = world().service<eng::Input>();
   if (input && input->keyDown("l")) headlights = !headlights;
@@ -111,17 +114,21 @@ void VehicleLook::onLateUpdate() {
     d->setLocalPosition(doorClosed_[i] + eng::Vec3{out, 0, -slide});
   }
 
-  CarController* c = car();
-  if (!c) return;
-  const bool ownCar = gameObject().getComponent<CarController>() == c;
-  if (ownCar) {
-    const auto& states = c->wheels();
+  CarController* own = gameObject().getComponent<CarController>();
+  if (own) {
+    const auto& states = own->wheels();
     for (size_t i = 0; i < wheels_.size() && i < states.size(); ++i) {
       eng::GameObject* w = wheels_[i].get();
       if (!w) continue;
       w->setLocalPosition(states[i].hub);
       w->setLocalRotation(wheelRotation(states[i].steerDegrees, states[i].spinDegrees));
     }
+  }
+  // The lamps and the cockpit show the vehicle's controller, or the one it follows.
+  CarController* c = car();
+  if (!c) return;
+  const bool ownCar = own == c;
+  if (ownCar) {
     if (eng::GameObject* s = steering_.get())
       s->setLocalRotation(steeringRest_ * eng::Quat::angleAxis(c->steerAngle * steeringRatio,
                                                                eng::Vec3::forward()));

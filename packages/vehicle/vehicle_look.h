@@ -9,8 +9,9 @@
 // that is missing is left out.
 //
 // It also makes sure the vehicle meshes (vehicle/vehicle_models.h) are in the world's mesh
-// library. A vehicle without a CarController (a traffic car, a trailer) keeps its wheels where
-// they are, unless its `follow` names another vehicle whose lamps it shows (a trailer's).
+// library. A vehicle without a CarController (a traffic car) keeps its wheels where they are. A
+// vehicle whose `follow` names another vehicle (a trailer, its tractor) shows that one's lamps and
+// brakes when it brakes.
 #pragma once
 
 #include <string>
@@ -35,7 +36,7 @@ class VehicleLook : public eng::Component {
   // Steering wheel turns per degree of road wheel.
   float steeringRatio = 14;
   float speedDialMaxKmh = 120;
-  // The controller whose lamps a controller-less vehicle (a trailer) shows.
+  // The vehicle whose lamps and brakes this one follows (a trailer's tractor).
   eng::Handle<eng::GameObject> follow;
 
   void onCreate() override;

@@ -455,8 +455,8 @@ ModelMeshes tractor(const ModelLayout& l) {
   truckCab(m, l, 2.4f, top);
   truckChassis(m, l, -hl, hl - 2.4f);
   // The fifth wheel the trailer's kingpin sits in.
-  m.body.cylinder(Metal, {0, l.wheelRadius + 0.4f, -1.2f}, {0, l.wheelRadius + 0.55f, -1.2f}, 0.6f,
-                  10);
+  const Vec3 fifth = tractorFifthWheel();
+  m.body.cylinder(Metal, fifth - Vec3{0, 0.15f, 0}, fifth, 0.6f, 10);
   return m;
 }
 
@@ -466,20 +466,30 @@ ModelMeshes trailer(const ModelLayout& l) {
   const float hw = l.bodySize.x / 2, hl = l.bodySize.z / 2;
   const float top = l.bodyLift + l.bodySize.y / 2;
   const float floor = l.bodyLift - l.bodySize.y / 2;
-  // The box van on its rails, landing legs behind the kingpin, bumper and lamps at the back.
-  b.box(Paint, {-hw, floor + 0.25f, -hl}, {hw, top, hl});
-  b.box(Trim, {-0.55f, floor, -hl}, {0.55f, floor + 0.25f, hl - 0.5f});
+  // The box van, the kingpin under its nose, landing legs behind it (clear of the ground once
+  // coupled), a running gear frame with mudguards over the axles, bumper and lamps at the back.
+  b.box(Paint, {-hw, floor, -hl}, {hw, top, hl});
+  const Vec3 pin = trailerKingpin();
+  b.cylinder(Metal, pin - Vec3{0, 0.12f, 0}, pin, 0.08f, 8);
+  const float legFoot = -0.25f;
   for (float s : {-1.0f, 1.0f}) {
     sidePane(b, Accent, s * (hw + 0.01f), -hl + 0.3f, hl - 0.3f, floor + 1.0f, floor + 1.6f);
-    b.box(Metal, {s * 0.9f - 0.07f, floor - 1.0f, hl - 2.6f},
-          {s * 0.9f + 0.07f, floor, hl - 2.45f});
+    b.box(Metal, {s * 0.9f - 0.07f, legFoot, pin.z - 1.4f},
+          {s * 0.9f + 0.07f, floor, pin.z - 1.25f});
+    b.box(Trim, {s * 0.9f - 0.15f, legFoot, pin.z - 1.45f},
+          {s * 0.9f + 0.15f, legFoot + 0.05f, pin.z - 1.2f});
   }
-  b.box(Trim, {-hw, floor - 0.35f, -hl}, {hw, floor - 0.15f, -hl + 0.12f});
-  b.box(Trim, {-0.02f, floor + 0.35f, -hl - 0.02f}, {0.02f, top - 0.1f, -hl});
-  lampPair(m.brake, -hl - 0.01f, hw - 0.4f, hw - 0.08f, floor - 0.3f, floor - 0.15f);
-  lampPair(m.reverse, -hl - 0.01f, hw - 0.6f, hw - 0.42f, floor - 0.3f, floor - 0.15f);
-  indicators(m.left, -1, hw, -hl - 0.01f, -hl - 0.01f, floor - 0.05f);
-  indicators(m.right, 1, hw, -hl - 0.01f, -hl - 0.01f, floor - 0.05f);
+  const float front = l.axles.front() + l.wheelRadius + 0.25f;
+  const float back = l.axles.back() - l.wheelRadius - 0.25f;
+  b.box(Trim, {-0.6f, l.wheelRadius + 0.3f, back}, {0.6f, floor, front});
+  b.box(Trim, {-hw, l.wheelRadius + 0.25f, back}, {hw, l.wheelRadius + 0.35f, front});
+  b.box(Trim, {-hw, 0.1f, -hl}, {hw, 0.3f, -hl + 0.12f});
+  b.box(Trim, {-0.7f, 0.3f, -hl}, {0.7f, floor, -hl + 0.12f});
+  b.box(Trim, {-0.02f, floor + 0.1f, -hl - 0.02f}, {0.02f, top - 0.1f, -hl});
+  lampPair(m.brake, -hl - 0.01f, hw - 0.4f, hw - 0.08f, 0.3f, 0.5f);
+  lampPair(m.reverse, -hl - 0.01f, hw - 0.6f, hw - 0.42f, 0.3f, 0.5f);
+  indicators(m.left, -1, hw, -hl - 0.01f, -hl - 0.01f, 0.55f);
+  indicators(m.right, 1, hw, -hl - 0.01f, -hl - 0.01f, 0.55f);
   return m;
 }
 
@@ -643,22 +653,12 @@ const std::vector<ModelLayout>& modelLayouts() {
         placeInside(l, 2.45f, 0.95f, {});
       out.push_back(l);
     }
-    // The cargo rig: a tractor unit, and the box trailer it pulls (the trailer's origin at its
-    // kingpin's height over the ground, its axles behind).
-    VehiclePreset tractorPreset = truckPreset();
-    tractorPreset.bodySize = {2.5f, 3.0f, 6.2f};
-    tractorPreset.axles = {1.9f, -1.6f};
-    ModelLayout t = layoutFrom("cargo tractor", tractorPreset);
-    placeInside(t, 2.45f, 0.95f, {});
-    out.push_back(t);
-    ModelLayout tr;
-    tr.name = "cargo trailer";
-    tr.bodySize = {2.55f, 2.9f, 12};
-    tr.bodyLift = 1.95f;
-    tr.axles = {-3.4f, -4.7f};
-    tr.halfTrack = 1.05f;
-    tr.wheelRadius = 0.5f;
-    out.push_back(tr);
+    // The cargo rig: a tractor unit, and the box trailer it pulls.
+    for (const FleetModel& m : rigModels()) {
+      ModelLayout l = layoutFrom(m.name, m.preset);
+      if (m.name == "cargo tractor") placeInside(l, 2.45f, 0.95f, {});
+      out.push_back(l);
+    }
     return out;
   }();
   return layouts;

@@ -336,7 +336,8 @@ def opening():
 
 # Cargo mode (mode 2) and free mode (mode 4) have routes of their own, five each, on the same road.
 # A cargo level is a run to a trailer waiting at its coupling point: touching it couples the
-# trailer and completes the level. A free drive has no countdown and ends at its end point.
+# trailer to the cargo rig's tractor, which then delivers it to the level's end point. A free
+# drive has no countdown and ends at its end point.
 CARGO_LEVELS = 5
 CARGO_TRAILERS = [(-2.5, 60), (2.5, 85), (-2.5, 115), (2.5, 150), (0, 190)]  # (x, z) of each trailer
 FREE_DRIVES = 5
@@ -345,11 +346,42 @@ FREE_ENDS = [(0, 90), (-2.5, 150), (2.5, 210), (-2.5, 280), (0, 360)]        # (
 
 def cargo_level(k):
     x, z = CARGO_TRAILERS[k]
-    # The waiting trailer is the coupling point itself; the coupling hides its paint.
-    trailer = box("Trailer", [x, 1.6, z], [2.6, 3.2, 10], "trailer", tag="connecter", trigger=True)
+    base = f"CargoLevels/C{k + 1}"
+    end_z = z - 45 - 5 * k
     cones = [box(f"Cone {i + 1}", [x + side * 4.5, 0.4, z - 14 - 9 * i], [0.6, 0.8, 0.6], "hurdle")
              for i, side in enumerate((-1, 1, -1)[:1 + k % 3])]
-    return obj(f"C{k + 1}", active=False, children=[trailer] + cones)
+    return obj(f"C{k + 1}", active=False, children=[cargo_trailer(base, x, z)] + cones + [
+        marker("End Point", [x, 0.1, end_z], "end marker", active=False,
+               extra=[comp("end_point", pasngerdrop=f"{base}/Delivered")]),
+        obj("Delivered", active=False)])
+
+
+TRAILER = ([2.55, 2.9, 12], 2.55, [-3.4, -4.7], 1.05, 0.5)  # as presets.cpp's "cargo trailer"
+KINGPIN = [0, 1.1, 4.5]                                     # in the trailer's frame
+FIFTH_WHEEL = [0, 1.1, -1.2]                                # in the tractor's frame
+
+
+def cargo_trailer(base, x, z):
+    # A box semi-trailer on its landing legs, its nose towards the truck's start (the trucks come
+    # up the road), with the coupling point in front of its kingpin. Coupled, it follows the
+    # tractor on a hinge at the kingpin; it is to be delivered to the level's end point.
+    size, lift, axles, half_track, radius = TRAILER
+    point_pos, point_scale = [0, 0.1 - 0.6, KINGPIN[2] + 2.5], [3.4, 0.2, 4]
+    return obj("Trailer", pos=[x, 0.6, z], rot=[0, 180, 0], comps=[
+        comp("RigidBody", mass=8000, angularDrag=0.1),
+        comp("BoxCollider", size=size, center=[0, lift, 0]),
+        # The landing legs' feet, a little above the wheels' reach, hold the nose up.
+        comp("BoxCollider", size=[2.1, 1.35, 0.4], center=[0, 0.425, KINGPIN[2] - 1.3]),
+        comp("CarController", model="cargo trailer", controllable=False),
+        comp("VehicleLook", model="cargo trailer"),
+        comp("Joint", anchor=KINGPIN, yawLimit=80),
+        comp("trailer_delivery", endPoint=f"{base}/End Point")],
+        children=[obj("Body", comps=[comp("Renderer", mesh="cargo trailer body",
+                                          materials=["trailer", "truck1 accent", "vehicle trim", "vehicle metal"])])]
+        + lamps("cargo trailer", head=False) + wheels(axles, half_track, radius) + [
+            obj("Coupling point", tag="connecter", pos=point_pos, scale=point_scale,
+                comps=[comp("BoxCollider", isTrigger=True, size=[1, 4 / point_scale[1], 1]),
+                       comp("Renderer", mesh="cube", materials=["bay marker"])])])
 
 
 def free_drive(k):
@@ -364,16 +396,27 @@ def free_drive(k):
 
 
 def cargo_rig():
-    # What the truck becomes once coupled: cab and trailer in one, held still by the coupling until
-    # the level completes. Its origin is 2 m above the truck's (the coupling lifts it so).
-    return obj("Cargo rig", active=False, tag="Player", comps=[comp("RigidBody", mass=20000, isKinematic=True),
-                                                               comp("BoxCollider", size=[2.6, 3.2, 17], center=[0, -0.4, -3])], children=[
-        obj("Cab", pos=[0, -0.5, 2.8], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
-        obj("Glass", pos=[0, 0.1, 2.9], scale=[2.56, 0.9, 2.66], comps=[comp("Renderer", mesh="cube", materials=["glass"])]),
-        obj("Trailer", pos=[0, -0.4, -4], scale=[2.6, 3.2, 10], comps=[comp("Renderer", mesh="cube", materials=["trailer"])]),
-    ] + [obj(f"Wheel {i + 1}", pos=[sx * 1.2, -1.5, wz], rot=[0, 0, 90], scale=[1.0, 0.2, 1.0],
-             comps=[comp("Renderer", mesh="cylinder", materials=["tyre"])])
-         for i, (sx, wz) in enumerate((sx, wz) for wz in (3.8, -1, -6.5) for sx in (-1, 1))])
+    # What the truck becomes at the coupling point: a tractor unit, whose fifth wheel takes the
+    # level's trailer on its kingpin. Held still by the coupling for a moment, then driven to the
+    # level's end point with the trailer behind.
+    model = "cargo tractor"
+    size, lift, axles, half_track, radius = ([2.5, 3.0, 6.2], 1.7, [1.9, -1.6], 1.05, 0.55)
+    eye = [-size[0] / 2 + 0.75, 2.45, size[2] / 2 - 0.95]
+    riders = [obj(f"R{i + 1}", active=False) for i in range(LEVELS)]
+    return obj("Cargo rig", active=False, tag="Player", comps=[
+        comp("RigidBody", mass=9000, isKinematic=True, angularDrag=0.1),
+        comp("BoxCollider", size=size, center=[0, lift, 0]),
+        comp("CarController", model=model),
+        comp("VehicleLook", model=model),
+        comp("AudioSource", clip="crash", playOnAwake=False),
+        comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound="Vehicles/Cargo rig",
+             pickedObjects=[f"Vehicles/Cargo rig/Riders/R{i + 1}" for i in range(LEVELS)]),
+        comp("Camera_Manager", player_Cameras=["Camera rig", "Vehicles/Cargo rig/Inside Camera"])], children=[
+        obj("Body", comps=[comp("Renderer", mesh=f"{model} body",
+                                materials=["truck body", "truck1 accent", "vehicle trim", "vehicle metal"])]),
+        obj("Glass", tag="Glass", comps=[comp("Renderer", mesh=f"{model} glass", materials=["glass"] * 3)])]
+        + lamps(model) + [obj("Inside Camera", pos=eye, comps=[comp("Camera", enabled=False)]), cockpit(model, eye),
+                          obj("Riders", children=riders)] + wheels(axles, half_track, radius))
 
 
 def add_cargo_and_free(scene):

@@ -72,7 +72,7 @@ TEST(VehicleScene, EveryVehicleMatchesItsFleetModelAndNamesRegisteredMeshes) {
     EXPECT_TRUE(eng::approxEqual(eye->localPosition(), l->driverEye, 1e-3f));
     ++checked;
   }
-  EXPECT_EQ(checked, 6);
+  EXPECT_EQ(checked, 7);  // the fleets and the cargo rig's tractor
 }
 
 }  // namespace

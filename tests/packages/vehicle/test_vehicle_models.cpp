@@ -59,7 +59,8 @@ TEST(VehicleModels, BodiesFitTheirFleetModelAndKeepTheirSlots) {
     // Length and height of the chassis box (bumpers and roof pods a little beyond), width with
     // the mirrors.
     EXPECT_NEAR(body->bounds.size().z, l.bodySize.z, 0.45f);
-    EXPECT_GE(body->bounds.min.y, bottom - 1.05f);  // a trailer's landing legs reach down
+    // Down to the wheels' height (a trailer's landing legs nearly to the ground).
+    EXPECT_GE(body->bounds.min.y, l.name == "cargo trailer" ? -0.3f : bottom - 0.05f);
     EXPECT_LE(body->bounds.max.y, top + 0.3f);
     EXPECT_GT(body->bounds.max.y, top - 0.2f);
     EXPECT_LE(body->bounds.size().x, l.bodySize.x + 1.0f);
