@@ -1,5 +1,6 @@
 #include "packages/vehicle/vehicle_models.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -225,6 +226,9 @@ void cockpit(Builder& b, const ModelLayout& l, float front, float sill, float he
           {s > 0 ? hw : -hw + 0.1f, header, front - 0.02f});
   b.box(1, {-hw, header - 0.12f, front - 0.14f}, {hw, header, front - 0.02f});
   b.box(1, {-hw, sill - 0.04f, front - 0.14f}, {hw, sill + 0.04f, front - 0.02f});
+  // The instrument panel behind the dials, over the steering column.
+  b.box(0, {l.speedDial.x - 0.2f, sill, l.speedDial.z + 0.02f},
+        {l.speedDial.x + 0.42f, l.speedDial.y + 0.13f, l.speedDial.z + 0.3f});
   // The driver's seat back.
   b.block(1, l.driverEye + Vec3{0, -0.55f, -0.35f}, {0.55f, 0.75f, 0.12f});
   // Dial faces: speed and revs, square panels tilted back towards the driver.
@@ -236,6 +240,53 @@ void cockpit(Builder& b, const ModelLayout& l, float front, float sill, float he
   }
 }
 
+// A body from `y0` to `y1` and `z0` (back) to `z1` (front), hollow where the windows are: in the
+// side bands only pillars (every `pillarStep` metres) hold the roof up, in the front bands only
+// the corner pillars, so the inside camera sees out through the glass. Slices with no window are
+// solid (the floor below the windows, the roof above).
+void hollowBody(Builder& b, float hw, float z0, float z1, float y0, float y1,
+                const std::vector<std::pair<float, float>>& sideBands,
+                const std::vector<std::pair<float, float>>& frontBands, float pillarStep) {
+  std::vector<float> cuts{y0, y1};
+  for (const auto* bands : {&sideBands, &frontBands})
+    for (auto [lo, hi] : *bands)
+      for (float y : {lo, hi})
+        if (y > y0 && y < y1) cuts.push_back(y);
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  auto open = [](const std::vector<std::pair<float, float>>& bands, float ya, float yb) {
+    for (auto [lo, hi] : bands)
+      if (ya >= lo - 1e-4f && yb <= hi + 1e-4f) return true;
+    return false;
+  };
+  const float t = 0.08f, post = 0.15f;
+  for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const float ya = cuts[k], yb = cuts[k + 1];
+    const bool side = open(sideBands, ya, yb), front = open(frontBands, ya, yb);
+    if (!side && !front) {
+      b.box(Paint, {-hw, ya, z0}, {hw, yb, z1});
+      continue;
+    }
+    b.box(Paint, {-hw, ya, z0}, {hw, yb, z0 + t});
+    if (front) {
+      for (float s : {-1.0f, 1.0f})
+        b.box(Paint, {s < 0 ? -hw : hw - post, ya, z1 - post}, {s < 0 ? -hw + post : hw, yb, z1});
+    } else {
+      b.box(Paint, {-hw, ya, z1 - t}, {hw, yb, z1});
+    }
+    for (float s : {-1.0f, 1.0f}) {
+      const float x0 = s < 0 ? -hw : hw - t, x1 = s < 0 ? -hw + t : hw;
+      if (!side) {
+        b.box(Paint, {x0, ya, z0}, {x1, yb, z1});
+        continue;
+      }
+      for (float z = z0; z < z1 - 0.3f; z += pillarStep)
+        b.box(Paint, {x0, ya, std::max(z0, z - 0.08f)}, {x1, yb, z + 0.08f});
+      b.box(Paint, {x0, ya, z1 - post}, {x1, yb, z1});
+    }
+  }
+}
+
 ModelMeshes cityBus(const ModelLayout& l) {
   ModelMeshes m;
   Builder& b = m.body;
@@ -243,7 +294,7 @@ ModelMeshes cityBus(const ModelLayout& l) {
   const float bottom = l.bodyLift - l.bodySize.y / 2, top = l.bodyLift + l.bodySize.y / 2;
   const float arch = l.wheelRadius + 0.25f;
   skirt(b, l, bottom, arch, hl, -hl);
-  b.box(Paint, {-hw, arch, -hl}, {hw, top - 0.12f, hl});
+  hollowBody(b, hw, -hl, hl, arch, top - 0.12f, {{1.2f, top - 0.35f}}, {{1.0f, top - 0.5f}}, 1.6f);
   b.box(Accent, {-hw + 0.1f, top - 0.12f, -hl + 0.3f}, {hw - 0.1f, top, hl - 0.4f});  // the roof
   // Roof pods (air conditioning) and a stripe along the sides.
   b.box(Trim, {-0.8f, top, -1.5f}, {0.8f, top + 0.25f, 0.8f});
@@ -279,14 +330,14 @@ ModelMeshes coach(const ModelLayout& l) {
   const float bottom = l.bodyLift - l.bodySize.y / 2, top = l.bodyLift + l.bodySize.y / 2;
   const float arch = l.wheelRadius + 0.25f;
   skirt(b, l, bottom, arch, hl, -hl);
-  // A rounded roof line and a raked front.
+  // Hollow up to the windows' top; above, a rounded roof line and a raked front.
+  hollowBody(b, hw, -hl, hl, arch, top - 0.9f, {{1.3f, top - 0.9f}}, {{1.1f, top - 0.9f}}, 1.5f);
   b.prism(Paint,
-          {{-hl, arch},
+          {{-hl, top - 0.9f},
            {-hl, top - 0.2f},
            {-hl + 0.3f, top},
            {hl - 0.8f, top},
-           {hl, top - 0.9f},
-           {hl, arch}},
+           {hl, top - 0.9f}},
           -hw, hw);
   // Luggage doors: a darker band low on the sides, and a sweep of accent.
   for (float s : {-1.0f, 1.0f}) {
@@ -296,16 +347,16 @@ ModelMeshes coach(const ModelLayout& l) {
   b.box(Trim, {-hw, bottom, hl - 0.05f}, {hw, bottom + 0.4f, hl + 0.15f});
   b.box(Trim, {-hw, bottom, -hl - 0.15f}, {hw, bottom + 0.4f, -hl + 0.05f});
   mirrors(b, hw, hl - 0.3f, top - 0.9f);
-  const float wy0 = 1.9f, wy1 = top - 0.3f;
+  const float wy0 = 1.9f, wy1 = top - 0.95f;
   for (float s : {-1.0f, 1.0f})
     sidePane(m.glass, 0, s * (hw + 0.01f), -hl + 0.5f, hl - 1.6f, wy0, wy1);
-  sidePane(m.glass, 2, -hw - 0.01f, hl - 1.5f, hl - 0.5f, 1.3f, wy1 - 0.2f);
-  sidePane(m.glass, 2, hw + 0.01f, hl - 1.5f, hl - 0.5f, 1.3f, wy1 - 0.2f);
+  sidePane(m.glass, 2, -hw - 0.01f, hl - 1.5f, hl - 0.2f, 1.3f, wy1);
+  sidePane(m.glass, 2, hw + 0.01f, hl - 1.5f, hl - 0.2f, 1.3f, wy1);
   endPane(m.glass, 1, hl + 0.01f, -hw + 0.1f, hw - 0.1f, 1.1f, top - 0.9f);
   // The raked upper windscreen, on the slope.
   m.glass.quad(1, {hw - 0.1f, top - 0.9f, hl + 0.01f}, {hw - 0.1f, top + 0.01f, hl - 0.8f},
                {-hw + 0.1f, top + 0.01f, hl - 0.8f}, {-hw + 0.1f, top - 0.9f, hl + 0.01f}, true);
-  endPane(m.glass, 0, -hl - 0.01f, -hw + 0.3f, hw - 0.3f, 2.2f, top - 0.4f);
+  endPane(m.glass, 0, -hl - 0.01f, -hw + 0.3f, hw - 0.3f, 2.2f, wy1);
   lampPair(m.head, hl + 0.01f, hw - 0.6f, hw - 0.1f, bottom + 0.5f, bottom + 0.72f);
   lampPair(m.brake, -hl - 0.01f, hw - 0.35f, hw - 0.08f, bottom + 0.6f, bottom + 1.2f);
   lampPair(m.reverse, -hl - 0.01f, hw - 0.55f, hw - 0.37f, bottom + 0.6f, bottom + 0.8f);
@@ -322,7 +373,8 @@ ModelMeshes doubleDecker(const ModelLayout& l) {
   const float bottom = l.bodyLift - l.bodySize.y / 2, top = l.bodyLift + l.bodySize.y / 2;
   const float arch = l.wheelRadius + 0.25f;
   skirt(b, l, bottom, arch, hl, -hl);
-  b.box(Paint, {-hw, arch, -hl}, {hw, top - 0.15f, hl});
+  hollowBody(b, hw, -hl, hl, arch, top - 0.15f, {{1.3f, 2.3f}, {2.85f, top - 0.4f}},
+             {{0.95f, 2.05f}, {2.85f, top - 0.4f}}, 1.5f);
   b.box(Paint, {-hw + 0.08f, top - 0.15f, -hl + 0.1f}, {hw - 0.08f, top, hl - 0.1f});
   // A cream band between the decks, and one under the lower windows.
   b.box(Accent, {-hw - 0.01f, 2.42f, -hl - 0.01f}, {hw + 0.01f, 2.72f, hl + 0.01f});
@@ -357,8 +409,9 @@ void truckCab(ModelMeshes& m, const ModelLayout& l, float cabLength, float cabTo
   const float bottom = l.bodyLift - l.bodySize.y / 2;
   const float z0 = hl - cabLength;
   const float floor = l.wheelRadius + 0.35f;
-  b.prism(Paint, {{z0, floor}, {z0, cabTop}, {hl - 0.4f, cabTop}, {hl, cabTop - 0.5f}, {hl, floor}},
-          -hw, hw);
+  const float sill = floor + 0.85f;
+  hollowBody(b, hw, z0, hl, floor, cabTop - 0.5f, {{sill, cabTop - 0.5f}}, {{sill, cabTop - 0.5f}}, 10);
+  b.prism(Paint, {{z0, cabTop - 0.5f}, {z0, cabTop}, {hl - 0.4f, cabTop}, {hl, cabTop - 0.5f}}, -hw, hw);
   // Cab steps under the doors, and the front axle's arch.
   b.box(Trim, {-hw, bottom + 0.3f, z0 + 0.1f},
         {hw, floor, std::min(hl, l.axles[0] - l.wheelRadius - 0.1f)});
@@ -371,13 +424,12 @@ void truckCab(ModelMeshes& m, const ModelLayout& l, float cabLength, float cabTo
   b.box(Accent, {-hw, cabTop - 0.1f, hl - 0.5f}, {hw, cabTop, hl + 0.1f});
   b.box(Accent, {-hw - 0.01f, floor + 0.2f, z0}, {hw + 0.01f, floor + 0.4f, hl});
   mirrors(b, hw, hl - 0.3f, cabTop - 0.7f);
-  const float sill = floor + 0.85f;
   endPane(m.glass, 1, hl + 0.01f, -hw + 0.12f, hw - 0.12f, sill, cabTop - 0.5f);
   m.glass.quad(1, {hw - 0.12f, cabTop - 0.5f, hl + 0.01f}, {hw - 0.12f, cabTop - 0.12f, hl - 0.37f},
                {-hw + 0.12f, cabTop - 0.12f, hl - 0.37f}, {-hw + 0.12f, cabTop - 0.5f, hl + 0.01f},
                true);
   for (float s : {-1.0f, 1.0f}) {
-    sidePane(m.glass, s < 0 ? 2 : 0, s * (hw + 0.01f), z0 + 0.3f, hl - 0.5f, sill, cabTop - 0.25f);
+    sidePane(m.glass, s < 0 ? 2 : 0, s * (hw + 0.01f), z0 + 0.3f, hl - 0.2f, sill, cabTop - 0.5f);
     // The door's outline, below the window.
     sidePane(b, Trim, s * (hw + 0.015f), z0 + 0.25f, z0 + 0.3f, floor + 0.1f, cabTop - 0.25f);
   }
