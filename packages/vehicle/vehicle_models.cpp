@@ -332,13 +332,10 @@ ModelMeshes coach(const ModelLayout& l) {
   skirt(b, l, bottom, arch, hl, -hl);
   // Hollow up to the windows' top; above, a rounded roof line and a raked front.
   hollowBody(b, hw, -hl, hl, arch, top - 0.9f, {{1.3f, top - 0.9f}}, {{1.1f, top - 0.9f}}, 1.5f);
-  b.prism(Paint,
-          {{-hl, top - 0.9f},
-           {-hl, top - 0.2f},
-           {-hl + 0.3f, top},
-           {hl - 0.8f, top},
-           {hl, top - 0.9f}},
-          -hw, hw);
+  b.prism(
+      Paint,
+      {{-hl, top - 0.9f}, {-hl, top - 0.2f}, {-hl + 0.3f, top}, {hl - 0.8f, top}, {hl, top - 0.9f}},
+      -hw, hw);
   // Luggage doors: a darker band low on the sides, and a sweep of accent.
   for (float s : {-1.0f, 1.0f}) {
     sidePane(b, Accent, s * (hw + 0.01f), -hl + 0.4f, hl - 0.3f, 1.55f, 1.75f);
@@ -410,8 +407,10 @@ void truckCab(ModelMeshes& m, const ModelLayout& l, float cabLength, float cabTo
   const float z0 = hl - cabLength;
   const float floor = l.wheelRadius + 0.35f;
   const float sill = floor + 0.85f;
-  hollowBody(b, hw, z0, hl, floor, cabTop - 0.5f, {{sill, cabTop - 0.5f}}, {{sill, cabTop - 0.5f}}, 10);
-  b.prism(Paint, {{z0, cabTop - 0.5f}, {z0, cabTop}, {hl - 0.4f, cabTop}, {hl, cabTop - 0.5f}}, -hw, hw);
+  hollowBody(b, hw, z0, hl, floor, cabTop - 0.5f, {{sill, cabTop - 0.5f}}, {{sill, cabTop - 0.5f}},
+             10);
+  b.prism(Paint, {{z0, cabTop - 0.5f}, {z0, cabTop}, {hl - 0.4f, cabTop}, {hl, cabTop - 0.5f}}, -hw,
+          hw);
   // Cab steps under the doors, and the front axle's arch.
   b.box(Trim, {-hw, bottom + 0.3f, z0 + 0.1f},
         {hw, floor, std::min(hl, l.axles[0] - l.wheelRadius - 0.1f)});
@@ -489,7 +488,7 @@ ModelMeshes boxTruck(const ModelLayout& l) {
   ModelMeshes m;
   const float hw = l.bodySize.x / 2, hl = l.bodySize.z / 2, top = l.bodyLift + l.bodySize.y / 2;
   const float cab = 2.2f;
-  truckCab(m, l, cab, top - 0.3f);
+  truckCab(m, l, cab, top);
   truckChassis(m, l, -hl, hl - cab);
   // The cargo box, with an accent stripe and rear doors.
   Builder& b = m.body;
@@ -701,8 +700,8 @@ const std::vector<ModelLayout>& modelLayouts() {
       if (m.name == "city bus") placeInside(l, 2.15f, 1.05f, {hl - 0.85f, -0.35f});
       if (m.name == "coach") placeInside(l, 2.35f, 1.2f, {hl - 1.0f});
       if (m.name == "double-decker") placeInside(l, 2.05f, 1.0f, {hl - 0.85f, -0.5f});
-      if (m.name == "oil tanker" || m.name == "heavy tanker" || m.name == "depot truck")
-        placeInside(l, 2.45f, 0.95f, {});
+      if (m.name == "depot truck") placeInside(l, 2.25f, 0.95f, {});
+      if (m.name == "oil tanker" || m.name == "heavy tanker") placeInside(l, 2.45f, 0.95f, {});
       out.push_back(l);
     }
     // The cargo rig: a tractor unit, and the box trailer it pulls.

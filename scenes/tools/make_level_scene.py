@@ -127,7 +127,7 @@ MODEL_INSIDE = {
     "double-decker": (2.05, 1.0, [5.5 - 0.85, -0.5]),
     "oil tanker": (2.45, 0.95, []),
     "heavy tanker": (2.45, 0.95, []),
-    "depot truck": (2.45, 0.95, []),
+    "depot truck": (2.25, 0.95, []),
 }
 ACCENTS = {"bus1": "bus1 accent", "bus2": "bus2 accent", "bus3": "bus3 accent",
            "truck1": "truck1 accent", "truck2": "truck2 accent", "Depot truck": "depot accent"}
