@@ -183,7 +183,8 @@ def vehicle(name, truck):
             comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound=f"Vehicles/{name}",
                  pickedObjects=[f"Vehicles/{name}/Riders/R{i + 1}" for i in range(LEVELS)]),
             comp("Camera_Manager", player_Cameras=["Camera rig", f"Vehicles/{name}/Inside Camera"])]
-    paint = "truck body" if truck else f"{name} body"
+    # The trucks share the truck screen's material: the livery the shop shows is the one they wear.
+    paint = "truck_body" if truck else f"{name} body"
     # The body's mesh in its four slots (paint, accent, trim, metal), its glass (three slots: the
     # inside camera makes the windscreen and the driver's windows see-through), lamps and doors.
     shell = [obj("Body", comps=[comp("Renderer", mesh=f"{model} body", materials=[paint, ACCENTS[name], "vehicle trim", "vehicle metal"])]),
@@ -413,7 +414,7 @@ def cargo_rig():
              pickedObjects=[f"Vehicles/Cargo rig/Riders/R{i + 1}" for i in range(LEVELS)]),
         comp("Camera_Manager", player_Cameras=["Camera rig", "Vehicles/Cargo rig/Inside Camera"])], children=[
         obj("Body", comps=[comp("Renderer", mesh=f"{model} body",
-                                materials=["truck body", "truck1 accent", "vehicle trim", "vehicle metal"])]),
+                                materials=["truck_body", "truck1 accent", "vehicle trim", "vehicle metal"])]),
         obj("Glass", tag="Glass", comps=[comp("Renderer", mesh=f"{model} glass", materials=["glass"] * 3)])]
         + lamps(model) + [obj("Inside Camera", pos=eye, comps=[comp("Camera", enabled=False)]), cockpit(model, eye),
                           obj("Riders", children=riders)] + wheels(axles, half_track, radius))

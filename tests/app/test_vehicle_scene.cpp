@@ -67,6 +67,13 @@ TEST(VehicleScene, EveryVehicleMatchesItsFleetModelAndNamesRegisteredMeshes) {
       ASSERT_NE(door, nullptr);
       EXPECT_TRUE(eng::approxEqual(door->localPosition(), l->doors[i], 1e-3f));
     }
+    // The trucks wear the truck screen's material ("truck_body"), whose livery the shop sets.
+    auto* paint = v->findChild("Body")->getComponent<eng::Renderer>();
+    ASSERT_NE(paint, nullptr);
+    if (v->name().rfind("truck", 0) == 0 || v->name() == "Depot truck")
+      EXPECT_EQ(paint->materials.at(0).name(), "truck_body");
+    else if (v->name().rfind("bus", 0) == 0)
+      EXPECT_EQ(paint->materials.at(0).name(), v->name() + " body");
     eng::GameObject* eye = v->findChild("Inside Camera");
     ASSERT_NE(eye, nullptr);
     EXPECT_TRUE(eng::approxEqual(eye->localPosition(), l->driverEye, 1e-3f));
