@@ -13,8 +13,9 @@ struct Joint::Impl {
   btRigidBody* a = nullptr;  // the bodies it was made with
   btRigidBody* b = nullptr;
   btDiscreteDynamicsWorld* world = nullptr;
-  float limit = 0;               // the yaw limit it was given, degrees
-  Handle<RigidBody> own, other;  // to tell whether they are still there
+  PhysicsWorld* physics = nullptr;  // the world it was made in
+  float limit = 0;                  // the yaw limit it was given, degrees
+  Handle<RigidBody> own, other;     // to tell whether they are still there
 };
 
 namespace {
@@ -85,9 +86,10 @@ void Joint::onDestroy() {
 
 void Joint::release() {
   if (!impl_ || !impl_->constraint) return;
-  // Bullet lets go of the constraint through both bodies: only while both are still alive.
-  if (impl_->own && impl_->other && impl_->world)
-    impl_->world->removeConstraint(impl_->constraint.get());
+  // Bullet lets go of the constraint through both bodies: only while the physics world and both
+  // bodies are still there (a physics world that went first took the bodies with it).
+  const bool live = impl_->physics && world().service<PhysicsWorld>() == impl_->physics;
+  if (live && impl_->own && impl_->other) impl_->world->removeConstraint(impl_->constraint.get());
   impl_->constraint.reset();
   impl_->a = impl_->b = nullptr;
 }
@@ -112,6 +114,7 @@ void Joint::sync() {
                                                physics::toBullet(connectedAnchor), up, up);
 
   impl_->world = physics::bulletWorld(*physics);
+  impl_->physics = physics;
   impl_->world->addConstraint(c.get(), true);
   a->activate(true);
   b->activate(true);
