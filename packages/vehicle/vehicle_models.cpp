@@ -99,12 +99,24 @@ class Builder {
     if (capSlot != slot) fixWinding(capSlot, (a + b) * 0.5f, capStart);
   }
 
+  // Texture coordinates are metres across each face, from the mesh's lowest corner, as on the
+  // built-in blocks: a material's tiling per metre lays a livery along the whole side.
   eng::Mesh build(const std::string& name) const {
     eng::Mesh m;
     m.name = name;
+    eng::Bounds all;
+    for (const Part& p : slots_)
+      for (const V& v : p.v) all.add(v.p);
     for (const Part& p : slots_) {
       const auto base = static_cast<uint32_t>(m.positions.size());
-      for (const V& v : p.v) m.addVertex(v.p, v.n, v.uv);
+      for (const V& v : p.v) {
+        const Vec3 q = v.p - all.min;
+        const Vec3 n{std::fabs(v.n.x), std::fabs(v.n.y), std::fabs(v.n.z)};
+        const Vec2 uv = n.x >= n.y && n.x >= n.z ? Vec2{q.z, q.y}
+                        : n.z >= n.y             ? Vec2{q.x, q.y}
+                                                 : Vec2{q.x, q.z};
+        m.addVertex(v.p, v.n, uv);
+      }
       m.beginSubMesh();
       for (size_t k = 0; k + 2 < p.i.size(); k += 3)
         m.addTriangle(base + p.i[k], base + p.i[k + 1], base + p.i[k + 2]);
