@@ -499,6 +499,12 @@ void Autopilot::drive(eng::World& w) {
   }
   // Held where it stands: at a stop, or at the end point until the level completes.
   if (body->isKinematic) {
+    if (objective_ == Objective::Coupling && !coupled_) {
+      // The coupled rig, held a moment before it takes the trailer on.
+      coupled_ = held_ = true;
+      say("trailer coupled (" + objectivePath_ + ")");
+      return;
+    }
     if (!held_ && objective_ != Objective::None) {
       if (objective_ == Objective::Stop) ++stats_.stopsReached;
       const char* what = objective_ == Objective::Stop          ? "stop reached"

@@ -6,6 +6,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform_services.h"
 #include "engine/scene/scene_manager.h"
+#include "packages/vehicle/vehicle_models.h"
 
 namespace app {
 
@@ -44,7 +45,9 @@ void Program::installServices(eng::World& w) {
   if (!options_.dataDir.empty()) console.openLogFile(logPath());
   if (listener_) console.setListener(listener_);
   w.ownService(std::make_unique<eng::Random>(options_.seed));
-  eng::PlatformServices::install(w, options_.dataDir);
+  auto& services = eng::PlatformServices::install(w, options_.dataDir);
+  // The vehicles' models, for every renderer that names one (traffic cars too).
+  vehicle::registerVehicleMeshes(services.meshes);
   w.ownService(std::make_unique<eng::PhysicsWorld>(w));
   w.ownService(std::make_unique<eng::SceneManager>(w, options_.sceneRoot));
   for (auto& setup : setups()) setup(*this, w);

@@ -10,6 +10,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "packages/vehicle/car_controller.h"
@@ -42,7 +43,8 @@ struct Level {
   std::vector<eng::GameObject*> traffic;
   int statics = 0, triggers = 0;
 
-  Level() {
+  // With `rig`, the player drives the cargo rig: the tractor with the trailer on its kingpin.
+  explicit Level(bool rig = false) {
     box(w, "ground", {0, -0.5f, 0}, {2000, 1, 2000});
     ++statics;
     // A 12 x 12 grid of street blocks with kerbs, away from the bus's circle.
@@ -60,7 +62,19 @@ struct Level {
       box(w, "zone", {std::cos(a) * 30, 2, std::sin(a) * 30}, {6, 4, 6}, true);
       ++triggers;
     }
-    bus = &vehicle::buildVehicle(w, "bus1", vehicle::busPreset(), {0, 1, 0});
+    if (rig) {
+      bus = &vehicle::buildVehicle(w, "Cargo rig", *vehicle::findModel("cargo tractor"), {0, 1, 0});
+      const eng::Vec3 at =
+          vehicle::tractorFifthWheel() - vehicle::trailerKingpin() + eng::Vec3{0, 1, 0};
+      auto& trailer = vehicle::buildVehicle(w, "Trailer", *vehicle::findModel("cargo trailer"), at);
+      trailer.controllable = false;
+      auto& joint = trailer.gameObject().addComponent<eng::Joint>();
+      joint.anchor = vehicle::trailerKingpin();
+      joint.connect(*bus->gameObject().getComponent<eng::RigidBody>(),
+                    vehicle::tractorFifthWheel());
+    } else {
+      bus = &vehicle::buildVehicle(w, "bus1", vehicle::busPreset(), {0, 1, 0});
+    }
     for (int i = 0; i < 20; ++i) {
       auto& car = box(w, "car1", {-300.0f + 30 * i, 1, 300}, {1.8f, 1.5f, 4.2f}, false, 1200);
       car.getComponent<eng::RigidBody>()->setKinematic(true);
@@ -94,6 +108,18 @@ void BM_DrivingStep(benchmark::State& state) {
       0.0166 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrivingStep)->Unit(benchmark::kMicrosecond);
+
+// The same with the cargo rig: two vehicles' wheels and the joint between them.
+void BM_RigWithTrailerStep(benchmark::State& state) {
+  Level l(true);
+  for (auto _ : state) {
+    l.moveTraffic();
+    l.physics.step(eng::Time::kFixedStep);
+  }
+  state.counters["bodies"] = static_cast<double>(l.physics.bodyCount());
+  state.counters["target_us"] = 50;
+}
+BENCHMARK(BM_RigWithTrailerStep)->Unit(benchmark::kMicrosecond);
 
 void BM_DrivingFrame(benchmark::State& state) {
   Level l;

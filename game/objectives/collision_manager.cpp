@@ -9,6 +9,8 @@
 #include "game/level/GameManager.h"
 #include "game/objectives/end_point.h"
 #include "game/objectives/pick_drop_point.h"
+#include "game/objectives/trailer_delivery.h"
+#include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/follow_camera.h"
 
 eng::Handle<collision_manager> collision_manager::instance;
@@ -36,9 +38,20 @@ void collision_manager::onTriggerEnter(eng::Collider& other) {
     r.setEnabled(true);
     invoke("level_fail_call", kFailZoneDelay);
   }
-  if (o.compareTag("stand")) GameManager::instance->ParkingImage->gameObject().setActive(true);
+  if (o.compareTag("stand")) {
+    GameManager::instance->ParkingImage->gameObject().setActive(true);
+    signalTowards(o);
+  }
   if (o.compareTag("stunt_fail")) level_fail_call();
   if (o.compareTag("connecter")) coupleTrailer(o);
+}
+
+void collision_manager::signalTowards(const eng::GameObject& bay) {
+  // Pulling into a bay, the indicator on the bay's side comes on by itself.
+  auto* car = gameObject().getComponent<vehicle::CarController>();
+  if (!car) return;
+  const float side = eng::dot(bay.position() - gameObject().position(), gameObject().right());
+  car->setIndicator(side < 0 ? vehicle::Indicator::Left : vehicle::Indicator::Right);
 }
 
 void collision_manager::coupleTrailer(eng::GameObject& point) {
@@ -60,6 +73,13 @@ void collision_manager::coupleTrailer(eng::GameObject& point) {
   invoke("gotoComplete", kCouplingDelay);
   if (auto* truck = onlyTruck.get()) truck->setActive(false);
   rig.setActive(true);
+  // A real trailer at the coupling point takes the rig on its kingpin, to deliver it.
+  for (eng::GameObject* o = point.parent(); o; o = o->parent())
+    if (auto* delivery = o->getComponent<trailer_delivery>()) {
+      delivery->couple(rig);
+      delivery_ = delivery;
+      break;
+    }
 }
 
 void collision_manager::onTriggerStay(eng::Collider& other) {
@@ -76,6 +96,8 @@ void collision_manager::onTriggerStay(eng::Collider& other) {
   if (auto* box = bay.getComponent<eng::BoxCollider>()) world().destroy(*box);
   gm.thumbsup_->setActive(true);
   orbit().setEnabled(false);
+  if (auto* car = gameObject().getComponent<vehicle::CarController>())
+    car->setIndicator(vehicle::Indicator::Off);
 }
 
 void collision_manager::onCollisionEnter(const eng::Collision& collision) {
@@ -91,6 +113,12 @@ void collision_manager::level_fail_call() {
 
 void collision_manager::gotoComplete() {
   log("ddw");
+  // With a trailer to deliver, the coupling hands over the drive; its end point completes.
+  if (auto* delivery = delivery_.get()) {
+    delivery_ = eng::Handle<trailer_delivery>();
+    delivery->deliver();
+    return;
+  }
   GameManager::instance->level_completed();
 }
 

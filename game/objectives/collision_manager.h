@@ -1,13 +1,17 @@
 // The rules that fire when the player's vehicle touches a level object, chosen by the other
 // object's tag: fail zones ("isfailed", "stunt_fail"), parking bays ("stand"), the trailer
-// coupling point ("connecter") and hurdles ("Hurdle"). Sits on the player's vehicle and also holds
-// the passengers shown riding inside it, one entry per level number of the mode.
+// coupling point ("connecter"; at a real trailer, game/objectives/trailer_delivery.h, the
+// coupled rig then delivers it to an end point) and hurdles ("Hurdle"). Sits on the player's
+// vehicle and also holds the passengers shown riding inside it, one entry per level number of the
+// mode.
 #pragma once
 
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
+
+class trailer_delivery;
 
 class collision_manager : public eng::Component {
  public:
@@ -46,4 +50,7 @@ class collision_manager : public eng::Component {
 
  private:
   void coupleTrailer(eng::GameObject& point);
+  void signalTowards(const eng::GameObject& bay);
+  // A real trailer coupled and waiting for the coupling's pause to end before it is delivered.
+  eng::Handle<trailer_delivery> delivery_;
 };

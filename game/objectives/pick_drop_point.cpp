@@ -25,6 +25,8 @@ void pick_drop_point::onTriggerEnter(eng::Collider& other) {
   TimeController::isGamePaused = true;
   const bool handover = drop_;
   object_off();
+  // The vehicle's doors open for the boarding and shut when the passengers are aboard.
+  world().sendMessage(other.gameObject(), "openDoors");
   if (handover) {
     invoke("showfadecam", 0.5);
     invoke("disablepasenger", 4.2);
@@ -69,6 +71,7 @@ void pick_drop_point::EnablePassengers() {
 }
 
 void pick_drop_point::disablepasenger() {
+  if (eng::GameObject* player = world().findWithTag("Player")) world().sendMessage(*player, "closeDoors");
   GameManager::instance->ParkingImage->fillAmount = 0;
   StandPasengers->setActive(false);
   currentpoint->setActive(false);

@@ -436,7 +436,7 @@ void CarController::fixedStep(double seconds) {
   chassis->applyCentralImpulse(-fwd * std::copysign(resist, vf));
 
   // Standing with no throttle: hold the vehicle where it is.
-  if (accelerator < 0.05f) {
+  if (accelerator < 0.05f && holdAtStandstill) {
     btVector3 groundNormal = contacts[0].hit ? contacts[0].normal : up;
     btVector3 v = chassis->getLinearVelocity();
     btVector3 flat = v - groundNormal * v.dot(groundNormal);
@@ -489,6 +489,7 @@ ENG_COMPONENT_NAMED(vehicle::CarController, "CarController") {
   t.field("steerNarrowingSpeedKmh", &C::steerNarrowingSpeedKmh);
   t.field("steerRate", &C::steerRate);
   t.field("controllable", &C::controllable);
+  t.field("holdAtStandstill", &C::holdAtStandstill);
   t.field("currentSpeedKmh", &C::currentSpeedKmh);
   t.field("steerAngle", &C::steerAngle);
   t.field("wheelsOnGround", &C::wheelsOnGround);

@@ -96,6 +96,8 @@ class CarController : public eng::Component {
 
   // Reads the engine's vehicle inputs (the player's vehicle); false for vehicles driven by code.
   bool controllable = true;
+  // Held still at a standstill with no throttle; false for a trailer, which the tractor pulls.
+  bool holdAtStandstill = true;
 
   // ---- readings, updated every step ----
   float currentSpeedKmh = 0;  // along the heading; negative when reversing

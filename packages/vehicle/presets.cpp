@@ -131,7 +131,53 @@ VehiclePreset depotTruck() {
   return p;
 }
 
+// The cargo rig's tractor unit: a short two-axle cab with a fifth wheel over its rear axle.
+VehiclePreset cargoTractor() {
+  VehiclePreset p = depotTruck();
+  p.mass = 9000;
+  p.bodySize = {2.5f, 3.0f, 6.2f};
+  p.bodyLift = 1.7f;
+  p.axles = {1.9f, -1.6f};
+  p.halfTrack = 1.05f;
+  p.wheelRadius = 0.55f;
+  p.drivetrain.torqueNm = {1100, 1500, 1600, 1400, 1100};
+  p.maxBrakeForce = 60000;
+  p.maxSpeedKmh = 80;
+  return p;
+}
+
+// The box semi-trailer: two axles at its back, its front on the tractor's fifth wheel. Its brakes
+// work with the tractor's (the rig shares the brake pedal).
+VehiclePreset cargoTrailer() {
+  VehiclePreset p;
+  p.mass = 8000;
+  p.bodySize = {2.55f, 2.9f, 12};
+  p.bodyLift = 2.55f;
+  p.axles = {-3.4f, -4.7f};
+  p.halfTrack = 1.05f;
+  p.wheelRadius = 0.5f;
+  p.steeredAxles = 0;
+  p.driven = false;
+  p.maxBrakeForce = 50000;
+  p.airDrag = 1.5f;
+  return p;
+}
+
 }  // namespace
+
+const std::vector<FleetModel>& rigModels() {
+  static const std::vector<FleetModel> models = {{"cargo tractor", cargoTractor()},
+                                                 {"cargo trailer", cargoTrailer()}};
+  return models;
+}
+
+eng::Vec3 trailerKingpin() {
+  return {0, 1.1f, 4.5f};
+}
+
+eng::Vec3 tractorFifthWheel() {
+  return {0, 1.1f, -1.2f};
+}
 
 const std::vector<FleetModel>& fleet() {
   static const std::vector<FleetModel> models = [] {
@@ -150,6 +196,8 @@ const std::vector<FleetModel>& fleet() {
 const VehiclePreset* findModel(std::string_view name) {
   for (const FleetModel& m : fleet())
     if (m.name == name) return &m.preset;
+  for (const FleetModel& m : rigModels())
+    if (m.name == name) return &m.preset;
   return nullptr;
 }
 
@@ -166,7 +214,8 @@ void applyPreset(CarController& car, const VehiclePreset& preset) {
   car.halfTrack = preset.halfTrack;
   car.wheelRadius = preset.wheelRadius;
   car.steeredAxles = preset.steeredAxles;
-  car.firstDrivenAxle = preset.steeredAxles;
+  car.firstDrivenAxle = preset.driven ? preset.steeredAxles : static_cast<int>(preset.axles.size());
+  car.holdAtStandstill = preset.driven;
   car.drivetrain = preset.drivetrain;
   car.maxBrakeForce = preset.maxBrakeForce;
   car.maxSpeedKmh = preset.maxSpeedKmh;

@@ -45,6 +45,7 @@ struct VehiclePreset {
   float antiRoll = 120000;      // N per metre of difference in compression across an axle
   float rollingResistance = 0.01f;
   float airDrag = 3.5f;  // N per (m/s)^2
+  bool driven = true;    // false: no axle drives and it is not held at a standstill (a trailer)
   HandlingTargets targets;
 };
 
@@ -55,7 +56,14 @@ struct FleetModel {
 
 // Every model, buses first, in the order `cityhaul handling` lists them.
 const std::vector<FleetModel>& fleet();
-// The model named `name`, or nullptr.
+// The cargo rig's two halves, "cargo tractor" and "cargo trailer" (whose origin sits under its
+// middle, its kingpin `kingpin` ahead of it), driven only coupled, so not in `fleet()`.
+const std::vector<FleetModel>& rigModels();
+// Where the trailer's kingpin sits in the trailer's frame, and the tractor's fifth wheel in the
+// tractor's.
+eng::Vec3 trailerKingpin();
+eng::Vec3 tractorFifthWheel();
+// The model named `name` (of the fleet or the rig), or nullptr.
 const VehiclePreset* findModel(std::string_view name);
 
 // The city bus.

@@ -109,39 +109,92 @@ def loading(name, scene):
                          label("percent", "0%", (0.5, 0.5), (0, -60))])
 
 
+# The fleet models' bodies and wheels, as packages/vehicle/presets.cpp tunes them: (body size,
+# body centre's height, axles ahead of the origin, half track, wheel radius); the driver's eye
+# (height, distance behind the front) and the passenger doors' distances ahead of the origin,
+# as packages/vehicle/vehicle_models.cpp places them. A test holds the scene to these.
+MODEL_DIMS = {
+    "city bus": ([2.55, 2.9, 12], 1.7, [3.5, -2.4], 1.05, 0.5),
+    "coach": ([2.55, 3.3, 12.5], 1.9, [3.5, -2.3, -3.5], 1.05, 0.5),
+    "double-decker": ([2.55, 4.3, 11], 2.4, [3.0, -2.7], 1.05, 0.5),
+    "oil tanker": ([2.5, 3.0, 12], 1.7, [3.6, -1.6, -2.9], 1.05, 0.55),
+    "heavy tanker": ([2.5, 3.0, 12], 1.7, [3.6, -1.6, -2.9], 1.05, 0.55),
+    "depot truck": ([2.4, 2.8, 8], 1.6, [2.6, -2.0], 0.95, 0.48),
+}
+MODEL_INSIDE = {
+    "city bus": (2.15, 1.05, [6 - 0.85, -0.35]),
+    "coach": (2.35, 1.2, [6.25 - 1.0]),
+    "double-decker": (2.05, 1.0, [5.5 - 0.85, -0.5]),
+    "oil tanker": (2.45, 0.95, []),
+    "heavy tanker": (2.45, 0.95, []),
+    "depot truck": (2.25, 0.95, []),
+}
+ACCENTS = {"bus1": "bus1 accent", "bus2": "bus2 accent", "bus3": "bus3 accent",
+           "truck1": "truck1 accent", "truck2": "truck2 accent", "Depot truck": "depot accent"}
+REST_HUB = 0.3 - 0.45 / 2  # the controller's mount height less half the suspension travel
+GEARS = 6
+
+
+def wheels(axles, half_track, radius):
+    # One per wheel, left then right of each axle, front first, as the controller numbers them.
+    hubs = [(side * half_track, z) for z in axles for side in (-1, 1)]
+    r = radius / 0.5
+    return [obj(f"Wheel {i + 1}", pos=[x, REST_HUB, z], scale=[r, r, r],
+                comps=[comp("Renderer", mesh="vehicle wheel", materials=["tyre", "rim", "wheel nut"])])
+            for i, (x, z) in enumerate(hubs)]
+
+
+def lamps(model, head=True):
+    parts = [("Brake lights", "brake lights", "brake light off"), ("Reverse lights", "reverse lights", "reverse light off"),
+             ("Indicators left", "indicators left", "indicator off"), ("Indicators right", "indicators right", "indicator off")]
+    if head:
+        parts.insert(0, ("Headlights", "headlights", "headlight on"))
+    return [obj(n, comps=[comp("Renderer", mesh=f"{model} {mesh}", materials=[mat], castShadows=False)]) for n, mesh, mat in parts]
+
+
+def cockpit(model, eye):
+    # Dashboard and windscreen frame, the steering wheel (tilted towards the driver), the speed and
+    # rev dials' needles and a row of gear lamps, all in front of the inside camera.
+    x, y, z = eye
+    dial = [x - 0.11, y - 0.42, z + 0.78 - 0.012]
+    gears = [obj(f"Gear {g}", pos=[x - 0.2 + 0.06 * i, y - 0.56, z + 0.8], scale=[0.04, 0.03, 0.01],
+                 comps=[comp("Renderer", mesh="cube", materials=["gear lamp off"], castShadows=False)])
+             for i, g in enumerate(["R"] + [str(n + 1) for n in range(GEARS)])]
+    return obj("Cockpit", comps=[comp("Renderer", mesh=f"{model} cockpit", materials=["dashboard", "cockpit trim", "dial face"])],
+               children=[obj("Steering wheel", pos=[x, y - 0.5, z + 0.55], rot=[50, 0, 0],
+                             comps=[comp("Renderer", mesh="steering wheel", materials=["cockpit trim"])]),
+                         obj("Speed needle", pos=dial, comps=[comp("Renderer", mesh="gauge needle", materials=["needle"])]),
+                         obj("Rev needle", pos=[dial[0] + 0.22, dial[1], dial[2]],
+                             comps=[comp("Renderer", mesh="gauge needle", materials=["needle"])])] + gears)
+
+
 def vehicle(name, truck):
+    model = MODELS[name]
+    size, lift, axles, half_track, radius = MODEL_DIMS[model]
+    eye_y, eye_back, door_z = MODEL_INSIDE[model]
+    eye = [-size[0] / 2 + 0.75, eye_y, size[2] / 2 - eye_back]
     riders = [obj(f"R{i + 1}", active=False, pos=[0, 1.2, 3 - 0.4 * i]) for i in range(LEVELS)]
-    length = 12 if truck else 11
     body = [comp("RigidBody", mass=12000 if truck else 9000, angularDrag=0.1),
-            comp("BoxCollider", size=[2.5, 2.8 if truck else 2.6, length], center=[0, 1.6, 0]),
+            comp("BoxCollider", size=size, center=[0, lift, 0]),
             # Wheels, drivetrain and mass come from the fleet model (packages/vehicle/presets.cpp).
-            comp("CarController", model=MODELS[name]),
+            comp("CarController", model=model),
+            comp("VehicleLook", model=model),
             comp("AudioSource", clip="crash", playOnAwake=False), comp("CrashRumble"),
             comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound=f"Vehicles/{name}",
                  pickedObjects=[f"Vehicles/{name}/Riders/R{i + 1}" for i in range(LEVELS)]),
             comp("Camera_Manager", player_Cameras=["Camera rig", f"Vehicles/{name}/Inside Camera"])]
-    glass = ["glass"] * (3 if name == "bus1" else 2)
-    paint = "truck body" if truck else f"{name} body"
-    # The body's box stands on the wheels, with a band of windows all round (a little bigger than
-    # the body, so it shows); a truck is a cab in front of a round tank.
-    if truck:
-        shell = [obj("Body", pos=[0, 1.5, length / 2 - 1.4], scale=[2.5, 2.4, 2.6],
-                     comps=[comp("Renderer", mesh="cube", materials=[paint])]),
-                 obj("Tank", pos=[0, 1.9, -1.2], rot=[90, 0, 0], scale=[2.4, (length - 3.2) / 2, 2.4],
-                     comps=[comp("Renderer", mesh="cylinder", materials=[paint])]),
-                 obj("Glass", tag="Glass", pos=[0, 2.1, length / 2 - 1.3], scale=[2.56, 0.9, 2.66],
-                     comps=[comp("Renderer", mesh="cube", materials=glass)])]
-    else:
-        shell = [obj("Body", pos=[0, 1.55, 0], scale=[2.5, 2.5, length],
-                     comps=[comp("Renderer", mesh="cube", materials=[paint])]),
-                 obj("Glass", tag="Glass", pos=[0, 2.15, 0], scale=[2.56, 0.9, length + 0.06],
-                     comps=[comp("Renderer", mesh="cube", materials=glass)])]
-    hubs = [(side * 1.2, z) for z in ([4.2, -3.6] if truck else [3.8, -3.4]) for side in (-1, 1)]
-    wheels = [obj(f"Wheel {i + 1}", pos=[x, 0.5, z], rot=[0, 0, 90], scale=[1.0, 0.2, 1.0],
-                  comps=[comp("Renderer", mesh="cylinder", materials=["tyre"])]) for i, (x, z) in enumerate(hubs)]
-    return obj(name, active=False, tag="Player", comps=body, children=shell + [
-        obj("Inside Camera", pos=[0, 2.4, length / 2 - 1.5], comps=[comp("Camera", enabled=False)]),
-        obj("Riders", children=riders)] + wheels)
+    # The trucks share the truck screen's material: the livery the shop shows is the one they wear.
+    paint = "truck_body" if truck else f"{name} body"
+    # The body's mesh in its four slots (paint, accent, trim, metal), its glass (three slots: the
+    # inside camera makes the windscreen and the driver's windows see-through), lamps and doors.
+    shell = [obj("Body", comps=[comp("Renderer", mesh=f"{model} body", materials=[paint, ACCENTS[name], "vehicle trim", "vehicle metal"])]),
+             obj("Glass", tag="Glass", comps=[comp("Renderer", mesh=f"{model} glass", materials=["glass"] * 3)])]
+    doors = [obj(f"Door {i + 1}", pos=[size[0] / 2 + 0.04, lift - 0.15, z],
+                 comps=[comp("Renderer", mesh=f"{model} door", materials=["vehicle trim", "glass"])]) for i, z in enumerate(door_z)]
+    return obj(name, active=False, tag="Player", comps=body, children=shell + lamps(model) + doors + [
+        obj("Inside Camera", pos=eye, comps=[comp("Camera", enabled=False)]),
+        cockpit(model, eye),
+        obj("Riders", children=riders)] + wheels(axles, half_track, radius))
 
 
 def passenger_level(k):
@@ -320,7 +373,8 @@ def opening():
 
 # Cargo mode (mode 2) and free mode (mode 4) have routes of their own, five each, on the same road.
 # A cargo level is a run to a trailer waiting at its coupling point: touching it couples the
-# trailer and completes the level. A free drive has no countdown and ends at its end point.
+# trailer to the cargo rig's tractor, which then delivers it to the level's end point. A free
+# drive has no countdown and ends at its end point.
 CARGO_LEVELS = 5
 CARGO_TRAILERS = [(-2.5, 60), (2.5, 85), (-2.5, 115), (2.5, 150), (0, 190)]  # (x, z) of each trailer
 FREE_DRIVES = 5
@@ -329,11 +383,42 @@ FREE_ENDS = [(0, 90), (-2.5, 150), (2.5, 210), (-2.5, 280), (0, 360)]        # (
 
 def cargo_level(k):
     x, z = CARGO_TRAILERS[k]
-    # The waiting trailer is the coupling point itself; the coupling hides its paint.
-    trailer = box("Trailer", [x, 1.6, z], [2.6, 3.2, 10], "trailer", tag="connecter", trigger=True)
+    base = f"CargoLevels/C{k + 1}"
+    end_z = z - 45 - 5 * k
     cones = [box(f"Cone {i + 1}", [x + side * 4.5, 0.4, z - 14 - 9 * i], [0.6, 0.8, 0.6], "hurdle")
              for i, side in enumerate((-1, 1, -1)[:1 + k % 3])]
-    return obj(f"C{k + 1}", active=False, children=[trailer] + cones)
+    return obj(f"C{k + 1}", active=False, children=[cargo_trailer(base, x, z)] + cones + [
+        marker("End Point", [x, 0.1, end_z], "end marker", active=False,
+               extra=[comp("end_point", pasngerdrop=f"{base}/Delivered")]),
+        obj("Delivered", active=False)])
+
+
+TRAILER = ([2.55, 2.9, 12], 2.55, [-3.4, -4.7], 1.05, 0.5)  # as presets.cpp's "cargo trailer"
+KINGPIN = [0, 1.1, 4.5]                                     # in the trailer's frame
+FIFTH_WHEEL = [0, 1.1, -1.2]                                # in the tractor's frame
+
+
+def cargo_trailer(base, x, z):
+    # A box semi-trailer on its landing legs, its nose towards the truck's start (the trucks come
+    # up the road), with the coupling point in front of its kingpin. Coupled, it follows the
+    # tractor on a hinge at the kingpin; it is to be delivered to the level's end point.
+    size, lift, axles, half_track, radius = TRAILER
+    point_pos, point_scale = [0, 0.1 - 0.6, KINGPIN[2] + 2.5], [3.4, 0.2, 4]
+    return obj("Trailer", pos=[x, 0.6, z], rot=[0, 180, 0], comps=[
+        comp("RigidBody", mass=8000, angularDrag=0.1),
+        comp("BoxCollider", size=size, center=[0, lift, 0]),
+        # The landing legs' feet, a little above the wheels' reach, hold the nose up.
+        comp("BoxCollider", size=[2.1, 1.35, 0.4], center=[0, 0.425, KINGPIN[2] - 1.3]),
+        comp("CarController", model="cargo trailer", controllable=False),
+        comp("VehicleLook", model="cargo trailer"),
+        comp("Joint", anchor=KINGPIN, yawLimit=80),
+        comp("trailer_delivery", endPoint=f"{base}/End Point")],
+        children=[obj("Body", comps=[comp("Renderer", mesh="cargo trailer body",
+                                          materials=["trailer", "truck1 accent", "vehicle trim", "vehicle metal"])])]
+        + lamps("cargo trailer", head=False) + wheels(axles, half_track, radius) + [
+            obj("Coupling point", tag="connecter", pos=point_pos, scale=point_scale,
+                comps=[comp("BoxCollider", isTrigger=True, size=[1, 4 / point_scale[1], 1]),
+                       comp("Renderer", mesh="cube", materials=["bay marker"])])])
 
 
 def free_drive(k):
@@ -348,16 +433,27 @@ def free_drive(k):
 
 
 def cargo_rig():
-    # What the truck becomes once coupled: cab and trailer in one, held still by the coupling until
-    # the level completes. Its origin is 2 m above the truck's (the coupling lifts it so).
-    return obj("Cargo rig", active=False, tag="Player", comps=[comp("RigidBody", mass=20000, isKinematic=True),
-                                                               comp("BoxCollider", size=[2.6, 3.2, 17], center=[0, -0.4, -3])], children=[
-        obj("Cab", pos=[0, -0.5, 2.8], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
-        obj("Glass", pos=[0, 0.1, 2.9], scale=[2.56, 0.9, 2.66], comps=[comp("Renderer", mesh="cube", materials=["glass"])]),
-        obj("Trailer", pos=[0, -0.4, -4], scale=[2.6, 3.2, 10], comps=[comp("Renderer", mesh="cube", materials=["trailer"])]),
-    ] + [obj(f"Wheel {i + 1}", pos=[sx * 1.2, -1.5, wz], rot=[0, 0, 90], scale=[1.0, 0.2, 1.0],
-             comps=[comp("Renderer", mesh="cylinder", materials=["tyre"])])
-         for i, (sx, wz) in enumerate((sx, wz) for wz in (3.8, -1, -6.5) for sx in (-1, 1))])
+    # What the truck becomes at the coupling point: a tractor unit, whose fifth wheel takes the
+    # level's trailer on its kingpin. Held still by the coupling for a moment, then driven to the
+    # level's end point with the trailer behind.
+    model = "cargo tractor"
+    size, lift, axles, half_track, radius = ([2.5, 3.0, 6.2], 1.7, [1.9, -1.6], 1.05, 0.55)
+    eye = [-size[0] / 2 + 0.75, 2.45, size[2] / 2 - 0.95]
+    riders = [obj(f"R{i + 1}", active=False) for i in range(LEVELS)]
+    return obj("Cargo rig", active=False, tag="Player", comps=[
+        comp("RigidBody", mass=9000, isKinematic=True, angularDrag=0.1),
+        comp("BoxCollider", size=size, center=[0, lift, 0]),
+        comp("CarController", model=model),
+        comp("VehicleLook", model=model),
+        comp("AudioSource", clip="crash", playOnAwake=False),
+        comp("collision_manager", rccCanvas="Canvas/Driving controls", looseSound="Vehicles/Cargo rig",
+             pickedObjects=[f"Vehicles/Cargo rig/Riders/R{i + 1}" for i in range(LEVELS)]),
+        comp("Camera_Manager", player_Cameras=["Camera rig", "Vehicles/Cargo rig/Inside Camera"])], children=[
+        obj("Body", comps=[comp("Renderer", mesh=f"{model} body",
+                                materials=["truck_body", "truck1 accent", "vehicle trim", "vehicle metal"])]),
+        obj("Glass", tag="Glass", comps=[comp("Renderer", mesh=f"{model} glass", materials=["glass"] * 3)])]
+        + lamps(model) + [obj("Inside Camera", pos=eye, comps=[comp("Camera", enabled=False)]), cockpit(model, eye),
+                          obj("Riders", children=riders)] + wheels(axles, half_track, radius))
 
 
 def add_cargo_and_free(scene):

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,10 +17,12 @@
 
 #include "app/commands.h"
 #include "app/program.h"
+#include "engine/physics/joint.h"
 #include "engine/platform/preference_store.h"
 #include "game/state/PrefKeys.h"
 #include "packages/mobileads/interstitial_ad.h"
 #include "packages/mobileads/mobile_ads.h"
+#include "packages/vehicle/presets.h"
 #include "runner_fixture.h"
 
 namespace {
@@ -116,6 +119,37 @@ TEST_F(AutopilotTest, PlaysTankerLevelsThroughTheOpeningCutScene) {
   EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked2, -1), 2);
   EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked1, 0), 0);
   EXPECT_GT(prefs().get(PrefKeys::coins), 350);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+// A cargo level: up to the trailer, coupled, and the rig delivers it on its kingpin.
+TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
+  app::AutopilotOptions o;
+  o.mode = 2;
+  o.levels = 1;
+  app::Autopilot pilot(*program, o);
+  ASSERT_TRUE(runUntil(pilot, "end point reached (CargoLevels/C1/End Point)", 300)) << transcript();
+  EXPECT_TRUE(said("trailer coupled (CargoLevels/C1/Trailer/Coupling point)"));
+  eng::World& w = program->world();
+  eng::GameObject* rig = w.findByPath("Vehicles/Cargo rig");
+  eng::GameObject* trailer = w.findByPath("CargoLevels/C1/Trailer");
+  ASSERT_NE(rig, nullptr);
+  ASSERT_NE(trailer, nullptr);
+  EXPECT_TRUE(rig->activeInHierarchy());
+  EXPECT_FALSE(w.findByPath("Vehicles/truck1")->activeInHierarchy());
+  // The kingpin rides in the fifth wheel, the trailer behind the tractor, within the jack-knife
+  // limit, at the end point 45 m from where the trailer stood.
+  const eng::Vec3 kingpin = trailer->position() + trailer->rotation() * vehicle::trailerKingpin();
+  const eng::Vec3 fifth = rig->position() + rig->rotation() * vehicle::tractorFifthWheel();
+  EXPECT_LT(eng::distance(kingpin, fifth), 0.2f);
+  auto* joint = trailer->getComponent<eng::Joint>();
+  ASSERT_NE(joint, nullptr);
+  EXPECT_TRUE(joint->connected());
+  EXPECT_LT(std::fabs(joint->yawAngle()), 80.5f);
+  EXPECT_LT(trailer->position().z, 60 - 30);
+  EXPECT_LT(eng::dot(trailer->position() - rig->position(), rig->forward()), -3);
+  EXPECT_TRUE(runUntil(pilot, "level 1 completed (350 coins)", 30)) << transcript();
+  EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked3, -1), 1);
   EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
@@ -303,11 +337,13 @@ TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
                                       "chose the tanker mode", "chose tanker level 1",
                                       "chose the cargo mode", "chose cargo level 1",
                                       "chose the free mode"}));
-  for (const char* milestone : {"autopilot: trailer coupled (CargoLevels/C5/Trailer)",
-                                "autopilot: end point reached (FreeDrives/F5/End Point)",
-                                "autopilot: fuel station reached (OilLevels/O15/Fuel station)",
-                                "autopilot: chopping the tree (OilLevels/O6/Fallen tree/Tree stop)",
-                                "autopilot: end point reached (OilRoutes/R3/End Point)"})
+  for (const char* milestone :
+       {"autopilot: trailer coupled (CargoLevels/C5/Trailer/Coupling point)",
+        "autopilot: end point reached (CargoLevels/C5/End Point)",
+        "autopilot: end point reached (FreeDrives/F5/End Point)",
+        "autopilot: fuel station reached (OilLevels/O15/Fuel station)",
+        "autopilot: chopping the tree (OilLevels/O6/Fallen tree/Tree stop)",
+        "autopilot: end point reached (OilRoutes/R3/End Point)"})
     EXPECT_NE(out.find(milestone), std::string::npos) << milestone;
 }
 

@@ -264,3 +264,18 @@ TEST(CollisionManager, ValidatorChecksTrailerAndPassengerEntries) {
   l.rules->pickedObjects.back() = l.obj("riders 15");
   EXPECT_TRUE(run().ok());
 }
+
+// Pulling into a bay the indicator on its side comes on by itself, and goes off once parked.
+TEST(ParkingBay, SignalsTowardsTheBayAndStopsOnceParked) {
+  for (float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side);
+    DrivingLevel l;
+    l.start();
+    const eng::Vec3 at = l.bus->position() + l.bus->right() * (2.5f * side);
+    l.trigger("bay", "stand", at, {12, 5, 16});
+    l.run(0.2);
+    EXPECT_EQ(l.car->indicator(), side < 0 ? vehicle::Indicator::Left : vehicle::Indicator::Right);
+    l.run(11);
+    EXPECT_EQ(l.car->indicator(), vehicle::Indicator::Off);
+  }
+}

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "game/objectives/end_point.h"
 #include "game/objectives/pick_drop_point.h"
+#include "packages/vehicle/vehicle_look.h"
 
 using test::DrivingLevel;
 
@@ -309,4 +310,16 @@ TEST(Driving, ABusDrivenByTheInputsFromRestReachesAStopFiftyMetresAhead) {
   EXPECT_LT(l.now() - start, 15);
   EXPECT_TRUE(l.kinematic());
   EXPECT_NEAR(l.bus->position().x, 0, 1.0f);  // drove straight
+}
+
+// The bus's doors open as it stops for the passengers and shut once they are aboard.
+TEST(PassengerStop, OpensTheDoorsForBoardingAndShutsThemWhenAllAreAboard) {
+  StopLevel l(true, false);
+  auto& look = l.bus->addComponent<vehicle::VehicleLook>();
+  l.enter();
+  EXPECT_TRUE(look.doorsWanted());
+  l.runTo(l.t0 + 2);
+  EXPECT_FLOAT_EQ(look.doorOpen, 1.0f);
+  l.runTo(l.t0 + 4.3);  // the handover
+  EXPECT_FALSE(look.doorsWanted());
 }
