@@ -219,7 +219,8 @@ def canvas():
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
         label("Coins", "", (1.0, 1.0), (-160, -50), (260, 60), extra=[comp("coinsHandler", coinText="Canvas/Coins")]),
         obj("Parking", active=False, comps=[rect((0.5, 0.85), (0, 0), (400, 24)),
-                                            comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})]),
+                                            comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})],
+            children=parking_label()),
         label("Thumbs up", "Parked!", (0.5, 0.75), (0, 0), active=False),
         label("Heart", "Thank you!", (0.5, 0.7), (0, 0), active=False),
         obj("Confetti", active=False),
@@ -236,6 +237,8 @@ def canvas():
                    (1.0, 1.0), (-160, -220), (200, 70), extra=[comp("SwithCamras")]),
         ]),
         driving_controls(),
+        driving_hud(),
+        level_card(),
         obj("Success panel", active=False, comps=[rect((0.5, 0.5), (0, 0), (900, 640)),
                                                   comp("Image", color={"r": 0.1, "g": 0.3, "b": 0.1, "a": 0.9}),
                                                   comp("ShowAds", banner=True, banner_pos="Bottom", interstitial=True)], children=[
@@ -269,6 +272,80 @@ def canvas():
         loading("Home loading", MENU_INDEX),
         loading("Next loading", LEVEL_INDEX),
     ])
+
+
+WHITE = {"r": 1, "g": 1, "b": 1, "a": 1}
+HUD_BACK = {"r": 0.06, "g": 0.08, "b": 0.12, "a": 0.72}
+HUD_GOLD = {"r": 1, "g": 0.8, "b": 0.15, "a": 1}
+
+
+def text(name, value, anchor, offset, size, font, color=WHITE, active=True, extra=None):
+    return obj(name, active=active, comps=[rect(anchor, offset, size), comp("Text", text=value, fontSize=font, color=color)] + (extra or []))
+
+
+def image(name, anchor, offset, size, color, sprite=None, active=True, extra=None, children=None, **fields):
+    fields = dict(fields, color=color)
+    if sprite:
+        fields["sprite"] = sprite
+    return obj(name, active=active, comps=[rect(anchor, offset, size), comp("Image", **fields)] + (extra or []), children=children)
+
+
+def parking_label():
+    # What the yellow bar is: the share of the parking done while the bus stands in the bay.
+    return [text("Label", "Parking 0%", (0.5, 0.5), (0, 36), (400, 40), 30)]
+
+
+def driving_hud():
+    # The driving HUD: speedometer (top left), the next objective with its pointer and distance
+    # (top centre), the fuel gauge of tanker runs (under the speedometer), the boarding ring at a
+    # stop (centre). DrivingHud keeps it up to date and out of the way of panels and openings.
+    base = "Canvas/Driving HUD"
+    c = (0.5, 0.5)
+    speedo = image("Speedometer", (0.0, 1.0), (180, -170), (320, 150), HUD_BACK, children=[
+        text("Speed", "0", c, (-55, 12), (170, 90), 72),
+        text("Unit", "km/h", c, (-55, -42), (170, 36), 26),
+        image("Gear box", c, (95, 20), (84, 84), HUD_GOLD, sprite="circle",
+              children=[text("Gear", "1", c, (0, 0), (84, 84), 44, color={"r": 0.1, "g": 0.1, "b": 0.12, "a": 1})]),
+        text("Gear label", "GEAR", c, (95, -42), (110, 30), 22),
+        image("Rpm track", c, (0, -66), (290, 12), {"r": 1, "g": 1, "b": 1, "a": 0.18}),
+        image("Rpm", c, (0, -66), (290, 12), {"r": 1, "g": 0.45, "b": 0.2, "a": 1}, fillAmount=0),
+    ])
+    dots = [image(f"Dot {i + 1}", c, (0, 0), (14 + 8 * i, 14 + 8 * i), HUD_GOLD, sprite="circle") for i in range(4)]
+    pointer = image("Objective", (0.5, 1.0), (0, -205), (330, 230), HUD_BACK, children=[
+        text("Goal", "", c, (0, 85), (320, 44), 32),
+        image("Dial", c, (-70, -15), (130, 130), {"r": 1, "g": 1, "b": 1, "a": 0.35}, sprite="ring",
+              children=[image("Centre", c, (0, 0), (16, 16), WHITE, sprite="circle")] + dots),
+        text("Distance", "", c, (80, -15), (150, 60), 40),
+    ])
+    fuel = image("Fuel", (0.0, 1.0), (180, -285), (320, 60), HUD_BACK, active=False, children=[
+        text("Label", "FUEL", c, (-112, 0), (80, 40), 26),
+        image("Track", c, (40, 0), (210, 22), {"r": 1, "g": 1, "b": 1, "a": 0.18}),
+        image("Bar", c, (40, 0), (210, 22), {"r": 0.25, "g": 0.85, "b": 0.35, "a": 1}),
+    ])
+    boarding = obj("Boarding", active=False, comps=[rect(c, (0, 60), (200, 240))], children=[
+        image("Back", c, (0, 20), (190, 190), HUD_BACK, sprite="circle"),
+        image("Ring", c, (0, 20), (170, 170), {"r": 0.3, "g": 0.9, "b": 0.45, "a": 1}, sprite="ring",
+              fillMethod="Radial360", fillAmount=0),
+        text("Label", "Boarding", c, (0, 20), (160, 40), 28),
+    ])
+    hud = comp("DrivingHud", speed=f"{base}/Speedometer/Speed", speedUnit=f"{base}/Speedometer/Unit",
+               gear=f"{base}/Speedometer/Gear box/Gear", rpm=f"{base}/Speedometer/Rpm", maxRpm=2600,
+               arrow=[f"{base}/Objective/Dial/Dot {i + 1}" for i in range(4)], arrowRadius=52,
+               distance=f"{base}/Objective/Distance", objective=f"{base}/Objective/Goal",
+               boarding=f"{base}/Boarding", boardingRing=f"{base}/Boarding/Ring",
+               parking="Canvas/Parking", parkingText="Canvas/Parking/Label",
+               fuel=f"{base}/Fuel", fuelBar=f"{base}/Fuel/Bar", timer="Canvas/Gameplay canvas/Timer",
+               card="Canvas/Level card", cardText="Canvas/Level card/Text",
+               hudParts=[f"{base}/Speedometer", f"{base}/Objective", f"{base}/Boarding"],
+               panels=["Canvas/Success panel", "Canvas/Fail panel", "Canvas/Pause panel"],
+               gameplay="Canvas/Gameplay canvas", drivingControls="Canvas/Driving controls")
+    return obj("Driving HUD", comps=[hud], children=[speedo, pointer, fuel, boarding])
+
+
+def level_card():
+    # What the level asks, for the first seconds of driving ("Level 3: pick up at one stop in 2:10").
+    return image("Level card", (0.5, 0.5), (0, 170), (1040, 100), {"r": 0.06, "g": 0.08, "b": 0.12, "a": 0.85}, active=False,
+                 children=[text("Text", "", (0.5, 0.5), (0, 0), (1000, 90), 42)])
 
 
 def driving_controls():

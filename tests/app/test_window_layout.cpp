@@ -50,8 +50,10 @@ TEST_F(GameScreens, EveryMenuScreenFitsEveryWindowShape) {
 
 TEST_F(GameScreens, EveryLevelPanelFitsEveryWindowShape) {
   load("level.json");
-  for (const char* screen : {"Gameplay canvas", "Driving controls", "Success panel", "Fail panel",
-                             "Pause panel", "Restart loading"})
+  // Every gauge of the driving HUD at once, those of a mode or a moment included.
+  for (eng::GameObject* part : at("Canvas/Driving HUD").children()) part->setActive(true);
+  for (const char* screen : {"Gameplay canvas", "Driving controls", "Driving HUD", "Level card",
+                             "Success panel", "Fail panel", "Pause panel", "Restart loading"})
     checkScreen("Canvas", screen);
 }
 
