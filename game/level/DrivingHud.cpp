@@ -20,12 +20,6 @@ namespace {
 
 constexpr float kRefuelSeconds = 11;  // a station's filling time
 
-std::string clock(float seconds) {
-  const int s = static_cast<int>(std::lround(std::max(0.0f, seconds)));
-  const int rest = s % 60;
-  return std::to_string(s / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
-}
-
 std::string count(int n, const char* one, const char* many) {
   static const char* words[] = {"no",  "one",   "two",   "three", "four", "five",
                                 "six", "seven", "eight", "nine",  "ten"};
@@ -45,6 +39,12 @@ bool markerShown(const eng::GameObject& o) {
 }
 
 }  // namespace
+
+std::string DrivingHud::clock(float seconds) {
+  const int s = static_cast<int>(std::lround(std::max(0.0f, seconds)));
+  const int rest = s % 60;
+  return std::to_string(s / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
 
 std::string DrivingHud::cardFor(int level, int mode, int stops, float limitSeconds) {
   std::string task;

@@ -56,6 +56,8 @@ class DrivingHud : public eng::Component {
   // "Level 3: pick up at three stops in 4:00": what the level asks, from its mode, its stops and
   // its limit in seconds (no limit below 0).
   static std::string cardFor(int level, int mode, int stops, float limitSeconds);
+  // "4:00": minutes and seconds, rounded to the nearest second.
+  static std::string clock(float seconds);
   // The speed shown for `kmh`: whole units of the choice, never negative.
   static int shownSpeed(float kmh, bool mph);
   // "R" in reverse, otherwise the forward gear's number.

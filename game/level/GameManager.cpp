@@ -14,7 +14,6 @@ std::string GameManager::failReason;
 
 namespace {
 constexpr float kEndedTimeScale = 0.01f;
-constexpr int kCompletionCoins = 200;
 
 void setListenerVolume(float v) {
   if (auto* l = eng::world().service<eng::AudioListener>()) l->setVolume(v);

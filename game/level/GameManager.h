@@ -70,6 +70,9 @@ class GameManager : public eng::Component {
   void gotoTruck();
   void gotoTrailer();
 
+  // Coins every completion pays, besides the level's own reward.
+  static constexpr int kCompletionCoins = 200;
+
   // The highest level number of a mode: to it `next_level` advances and completion raises progress.
   static int levelCap(int mode) { return (mode == 0 || mode == 1) ? 15 : 5; }
 

@@ -2,6 +2,15 @@
 // in a tanker run and when a panel comes up.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "backend/material_file.h"
+#include "backend/player.h"
+#include "backend/screenshot.h"
+#include "backend/ui_layout.h"
 #include "engine/input/input.h"
 #include "engine/platform/preference_store.h"
 #include "engine/ui/image.h"
@@ -9,7 +18,9 @@
 #include "engine/ui/text.h"
 #include "game/level/DrivingHud.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelResult.h"
 #include "game/level/TimeController.h"
+#include "game/level/completeReward.h"
 #include "game/menu/MainMenu_Manager.h"
 #include "game_scene.h"
 #include "packages/vehicle/car_controller.h"
@@ -18,12 +29,25 @@ namespace {
 
 class HudOnTheShippedLevel : public windowtest::GameScene {
  protected:
-  // Loads the level scene for `mode` and `level`, with `units` stored as the speed units.
+  // Loads the level scene for `mode` and `level`, with `units` stored as the speed units, in a
+  // new world that keeps the earlier one's preferences (the player's saved data).
   void start(int mode, int level, int units = 0) {
+    std::map<std::string, int> kept;
+    if (world)
+      for (const std::string& k : world->service<eng::PreferenceStore>()->keys())
+        kept[k] = world->service<eng::PreferenceStore>()->get(k);
+    world.reset();
     eng::TypeRegistry::global().resetStatics();
     world = std::make_unique<eng::World>();
     eng::PlatformServices::install(*world, "");
     world->ownService(std::make_unique<eng::PhysicsWorld>(*world));
+    for (const auto& [k, v] : kept) world->service<eng::PreferenceStore>()->set(k, v);
+    const std::string root = std::string(CITYHAUL_SOURCE_DIR) + "/scenes";
+    std::string error;
+    ASSERT_GT(backend::loadMaterialFile(*world->service<eng::MaterialLibrary>(),
+                                        root + "/materials.json", error),
+              0)
+        << error;
     world->service<eng::PreferenceStore>()->set(DrivingHud::kUnitsKey, units);
     MainMenu_Manager::mode_number = mode;
     MainMenu_Manager::level_Index = level;
@@ -149,6 +173,164 @@ TEST_F(HudOnTheShippedLevel, TankerRunsShowTheFuelGaugeAndDrivingUsesFuel) {
   start(0, 1);
   run(0.1);
   EXPECT_FALSE(shown(hud("Fuel")));  // not on a bus
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelStarsRule, StarsByTheShareOfTheLimitLeft) {
+  struct Case {
+    float left, limit;
+    int stars;
+  };
+  for (const Case& c : {Case{65, 130, 3}, Case{64.9f, 130, 2}, Case{32.5f, 130, 2},
+                        Case{32, 130, 1}, Case{0, 130, 1}, Case{0, 0, 3}})
+    EXPECT_EQ(LevelStars::starsFor(c.left, c.limit), c.stars) << c.left << " of " << c.limit;
+  EXPECT_EQ(LevelStars::key(0, 3), "stars0_3");
+}
+
+TEST_F(HudOnTheShippedLevel, TheWinPanelsFiguresAddUpToWhatThePlayerGainsAndItsStarsAreKept) {
+  start(0, 3);
+  auto& prefs = *world->service<eng::PreferenceStore>();
+  prefs.set("coins", 100);
+  run(0.1);
+  auto& limit =
+      at("Canvas/Gameplay canvas/Timer").getComponent<TimeController>()->timeToCompleteLevel;
+  limit[2] = 0.3f * 130;  // 39 s of 2:10 left: two stars
+  GameManager::instance->level_completed();
+  run(0.1);
+  const std::string panel = "Canvas/Success panel/";
+  EXPECT_EQ(text(panel + "Earning"), "140");
+  EXPECT_EQ(text(panel + "Time bonus"), "70");
+  EXPECT_EQ(text(panel + "Completion bonus"), std::to_string(GameManager::kCompletionCoins));
+  EXPECT_EQ(text(panel + "Total"), "410");  // 140 + 70 + 200
+  EXPECT_EQ(prefs.get("coins"), 510);
+  EXPECT_EQ(text(panel + "Balance/Value"), "510");
+  EXPECT_EQ(text(panel + "Stars/Time left"), "0:39 left");
+  auto lit = [&](int i) {
+    return at(panel + "Stars/Star " + std::to_string(i)).getComponent<eng::Image>()->color.g > 0.7f;
+  };
+  EXPECT_TRUE(lit(1));
+  EXPECT_TRUE(lit(2));
+  EXPECT_FALSE(lit(3));
+  EXPECT_EQ(prefs.get("stars0_3"), 2);
+  // The double reward pays the level's reward once more: the total follows.
+  at(panel + "Total").getComponent<completeReward>()->DoubleReward();
+  run(0.1);
+  EXPECT_EQ(text(panel + "Total"), "620");
+  EXPECT_EQ(text(panel + "Balance/Value"), "720");
+
+  // A slower run keeps the best; a faster one raises it.
+  for (auto [share, best] : {std::pair{0.1f, 2}, std::pair{0.8f, 3}}) {
+    start(0, 3);
+    run(0.1);
+    at("Canvas/Gameplay canvas/Timer").getComponent<TimeController>()->timeToCompleteLevel[2] =
+        share * 130;
+    GameManager::instance->level_completed();
+    run(0.1);
+    EXPECT_EQ(world->service<eng::PreferenceStore>()->get("stars0_3"), best);
+  }
+}
+
+TEST_F(HudOnTheShippedLevel, TheFailPanelSaysWhy) {
+  start(0, 1);
+  run(0.1);
+  at("Canvas/Gameplay canvas/Timer").getComponent<TimeController>()->timeToCompleteLevel[0] = 0.2f;
+  run(0.5);
+  ASSERT_TRUE(shown("Canvas/Fail panel"));
+  EXPECT_EQ(text("Canvas/Fail panel/Reason"), "Time is up");
+
+  // Level 1's hurdle stands 9 m right of the road, 70 m on.
+  start(0, 1);
+  run(0.1);
+  at("Vehicles/bus1").setPosition({9, 0.6f, 58});
+  throttle = 1;
+  run(6);
+  throttle = 0;
+  ASSERT_TRUE(shown("Canvas/Fail panel"));
+  EXPECT_EQ(text("Canvas/Fail panel/Reason"), "You hit a hurdle");
+
+  // Tanker level 2's water lies right of the road, 40 m on.
+  start(1, 2);
+  run(5);
+  at("Vehicles/truck1").setPosition({18, 0.6f, 40});
+  run(6);
+  ASSERT_TRUE(shown("Canvas/Fail panel"));
+  EXPECT_EQ(text("Canvas/Fail panel/Reason"), "You drove into the water");
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the HUD and the result panels in a real window (build/default/screens/hud_*.png,
+// the ones in docs/screenshots/ come from here); skipped without a display.
+TEST_F(HudOnTheShippedLevel, InTheWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const std::string dir = std::string(CITYHAUL_BINARY_DIR) + "/screens";
+  std::filesystem::create_directories(dir);
+  auto shoot = [&](const std::string& name, int w, int h) {
+    backend::PlayerOptions options;
+    options.vsync = false;
+    options.sound = false;
+    options.width = w;
+    options.height = h;
+    backend::Player player(*world, options);
+    std::string error;
+    EXPECT_TRUE(player.open(error)) << error;
+    const std::string file = dir + "/hud_" + name + ".png";
+    player.setScreenshot(file);
+    player.setFrameLimit(2);
+    EXPECT_EQ(player.run(), 0);
+    return backend::readPng(file);
+  };
+  // The pixel at the centre of an object's rectangle, as laid out at w x h.
+  auto centre = [&](const backend::RgbaImage& img, const std::string& path, int w, int h) {
+    const eng::UiRect r = [&] {
+      for (const backend::UiNode& n : backend::layoutUi(*world, float(w), float(h)).nodes)
+        if (n.object == &at(path)) return n.rect;
+      return eng::UiRect{};
+    }();
+    const int x = int(r.x + r.width / 2), y = h - 1 - int(r.y + r.height / 2);
+    const std::uint8_t* p = &img.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+
+  start(0, 3);
+  throttle = 1;
+  run(2.5);
+  shoot("driving", 1280, 720);
+  shoot("driving_tall", 720, 1280);
+  throttle = 0;
+  at("Vehicles/bus1").setPosition({0, 0.6f, 61});
+  run(2);
+  auto img = shoot("boarding", 1280, 720);
+  const auto ring = centre(img, "Canvas/Driving HUD/Boarding/Back", 1280, 720);
+  EXPECT_LT(ring[0], 90);  // the dark disc behind the ring, not the road
+  run(5);
+
+  at("Canvas/Gameplay canvas/Timer").getComponent<TimeController>()->timeToCompleteLevel[2] = 50;
+  GameManager::instance->level_completed();
+  run(0.1);
+  img = shoot("win", 1280, 720);
+  const auto gold = centre(img, "Canvas/Success panel/Stars/Star 1", 1280, 720);
+  const auto grey = centre(img, "Canvas/Success panel/Stars/Star 3", 1280, 720);
+  EXPECT_GT(gold[0], 200);
+  EXPECT_GT(gold[1], 150);
+  EXPECT_LT(gold[2], 100);
+  EXPECT_LT(grey[0], 120);
+  shoot("win_tall", 720, 1280);
+
+  start(1, 3);
+  run(5);
+  throttle = 1;
+  run(3);
+  shoot("tanker", 1280, 720);
+  at("Canvas/Gameplay canvas/Timer").getComponent<TimeController>()->timeToCompleteLevel[2] = 0.1f;
+  throttle = 0;
+  run(0.5);
+  shoot("fail", 1280, 720);
 }
 
 }  // namespace
