@@ -45,6 +45,9 @@ struct VehiclePreset {
   float antiRoll = 120000;      // N per metre of difference in compression across an axle
   float rollingResistance = 0.01f;
   float airDrag = 3.5f;  // N per (m/s)^2
+  // What it carries, as the vehicle screens show it: passenger seats (buses) or litres of load.
+  int seats = 0;
+  int loadLitres = 0;
   HandlingTargets targets;
 };
 

@@ -22,6 +22,8 @@
 #include "game/level/TimeController.h"
 #include "game/level/completeReward.h"
 #include "game/menu/MainMenu_Manager.h"
+#include "game/menu/ShopStats.h"
+#include "game/menu/vehicles_selection.h"
 #include "game_scene.h"
 #include "packages/vehicle/car_controller.h"
 
@@ -331,6 +333,65 @@ TEST_F(HudOnTheShippedLevel, InTheWindow) {
   throttle = 0;
   run(0.5);
   shoot("fail", 1280, 720);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuPictures : public windowtest::GameScene {};
+
+TEST(ShopWords, NotEnoughCoinsAndLitres) {
+  EXPECT_EQ(ShopStats::shortOf(5000, 1200),
+            "Not enough coins: you need 3800 more. Win levels to earn them.");
+  EXPECT_EQ(ShopStats::litres(32000), "32 000 l");
+  EXPECT_EQ(ShopStats::litres(800), "800 l");
+  EXPECT_EQ(ShopStats::litres(1234567), "1 234 567 l");
+}
+
+// The shop's notice and the level grid's stars in a real window (build/default/screens/);
+// skipped without a display.
+TEST_F(MenuPictures, ShopAndLevelGrid) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  load("menu.json");
+  auto& prefs = *world->service<eng::PreferenceStore>();
+  prefs.set("coins", 1200);
+  prefs.set("stars0_1", 3);
+  prefs.set("stars0_2", 2);
+  prefs.set("stars0_3", 1);
+  prefs.set("levels_unlocked1", 4);
+  const std::string dir = std::string(CITYHAUL_BINARY_DIR) + "/screens";
+  std::filesystem::create_directories(dir);
+  auto shoot = [&](const std::string& name) {
+    backend::PlayerOptions options;
+    options.vsync = false;
+    options.sound = false;
+    backend::Player player(*world, options);
+    std::string error;
+    EXPECT_TRUE(player.open(error)) << error;
+    player.setScreenshot(dir + "/hud_" + name + ".png");
+    player.setFrameLimit(3);
+    EXPECT_EQ(player.run(), 0);
+  };
+  showOnly("Canvas", "buses");
+  world->tick(1.0 / 60);
+  at("Canvas/buses").getComponent<VehicleScreen>()->right();
+  world->tick(1.0 / 60);
+  at("Canvas/buses/stats").getComponent<ShopStats>()->afterBuy();
+  ASSERT_TRUE(at("Canvas/buses/notice").activeSelf());
+  shoot("shop");
+  showOnly("Canvas", "levelPanel0");
+  auto star = [&](int level, int s) {
+    return at("Canvas/levelPanel0/levels/level" + std::to_string(level) + "/stars/star" +
+              std::to_string(s))
+        .getComponent<eng::Image>()
+        ->color.g;
+  };
+  EXPECT_GT(star(2, 2), 0.7f);
+  EXPECT_LT(star(2, 3), 0.5f);
+  EXPECT_LT(star(3, 2), 0.5f);
+  EXPECT_FALSE(at("Canvas/levelPanel0/levels/level4/stars").activeSelf());
+  shoot("level_grid");
 }
 
 }  // namespace
