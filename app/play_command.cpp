@@ -56,6 +56,7 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   options.screenshot = play.screenshot;
   options.vsync = play.vsync;
   options.sound = !play.mute;
+  options.followSettings = true;
   backend::Player player(world, options);
   if (!player.open(error)) {
     err << "cityhaul play: " << error << '\n';

@@ -13,6 +13,7 @@
 #include "game/objectives/oilRefuel.h"
 #include "game/objectives/pick_drop_point.h"
 #include "game/state/Data_Handler.h"
+#include "game/state/PrefKeys.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/follow_camera.h"
 
@@ -82,7 +83,7 @@ eng::Color DrivingHud::timerColour(float left) const {
 }
 
 void DrivingHud::onEnable() {
-  mph_ = Data_Handler::prefs().get(kUnitsKey, 0) == 1;
+  mph_ = Data_Handler::prefs().get(PrefKeys::speedUnits, 0) == 1;
   speedUnit->setText(mph_ ? "mph" : "km/h");
   cardShownFor_ = 0;
   havePosition_ = false;

@@ -65,9 +65,6 @@ class DrivingHud : public eng::Component {
   // The timer's colour for `left` seconds (white, the warning colour in the last seconds).
   eng::Color timerColour(float left) const;
 
-  // Preference key of the speed units (1 miles per hour, otherwise kilometres per hour).
-  static constexpr const char* kUnitsKey = "speedUnits";
-
  private:
   vehicle::CarController* driven() const;
   eng::GameObject* runningLevel() const;

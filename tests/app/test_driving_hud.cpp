@@ -12,6 +12,7 @@
 #include "backend/screenshot.h"
 #include "backend/ui_layout.h"
 #include "engine/input/input.h"
+#include "engine/platform/display_settings.h"
 #include "engine/platform/preference_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_placement.h"
@@ -21,9 +22,11 @@
 #include "game/level/LevelResult.h"
 #include "game/level/TimeController.h"
 #include "game/level/completeReward.h"
+#include "game/menu/GameOptions.h"
 #include "game/menu/MainMenu_Manager.h"
 #include "game/menu/ShopStats.h"
 #include "game/menu/vehicles_selection.h"
+#include "game/state/PrefKeys.h"
 #include "game_scene.h"
 #include "packages/vehicle/car_controller.h"
 
@@ -50,7 +53,7 @@ class HudOnTheShippedLevel : public windowtest::GameScene {
                                         root + "/materials.json", error),
               0)
         << error;
-    world->service<eng::PreferenceStore>()->set(DrivingHud::kUnitsKey, units);
+    world->service<eng::PreferenceStore>()->set(PrefKeys::speedUnits, units);
     MainMenu_Manager::mode_number = mode;
     MainMenu_Manager::level_Index = level;
     auto& scenes = world->ownService(
@@ -392,6 +395,56 @@ TEST_F(MenuPictures, ShopAndLevelGrid) {
   EXPECT_LT(star(3, 2), 0.5f);
   EXPECT_FALSE(at("Canvas/levelPanel0/levels/level4/stars").activeSelf());
   shoot("level_grid");
+}
+
+}  // namespace
+
+namespace {
+
+// The windowed player follows the stored window size and fullscreen while it runs.
+TEST_F(MenuPictures, TheWindowFollowsTheStoredSizeAndFullscreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  load("menu.json");
+  auto& prefs = *world->service<eng::PreferenceStore>();
+  backend::PlayerOptions options;
+  options.vsync = false;
+  options.sound = false;
+  options.followSettings = true;
+  backend::Player player(*world, options);
+  std::string error;
+  ASSERT_TRUE(player.open(error)) << error;
+  const std::string file = std::string(CITYHAUL_BINARY_DIR) + "/screens/hud_window.png";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  player.setScreenshot(file);
+  long long frames = 0;
+  auto runFor = [&](int n) {
+    player.setFrameLimit(frames += n);
+    EXPECT_EQ(player.run(), 0);
+    return backend::readPng(file);
+  };
+  backend::RgbaImage img = runFor(5);
+  EXPECT_EQ(img.width, 1280);  // nothing stored: the window as opened
+  prefs.set(eng::DisplaySettings::windowSizeKey, 3);
+  img = runFor(20);
+  EXPECT_EQ(img.width, 1024);
+  EXPECT_EQ(img.height, 768);
+  prefs.set(eng::DisplaySettings::fullscreenKey, 1);
+  img = runFor(20);
+  EXPECT_GT(img.width, 1024);  // the whole display
+  prefs.set(eng::DisplaySettings::fullscreenKey, 0);
+  img = runFor(20);
+  EXPECT_EQ(img.width, 1024);
+}
+
+TEST(GameOptionsRule, CameraSensitivityIsHeldWithinItsRange) {
+  eng::World w;
+  eng::PlatformServices::install(w, "");
+  auto& prefs = *w.service<eng::PreferenceStore>();
+  EXPECT_EQ(GameOptions::cameraPercent(), 100);
+  prefs.set(PrefKeys::cameraSensitivity, 900);
+  EXPECT_EQ(GameOptions::cameraPercent(), 200);
+  prefs.set(PrefKeys::cameraSensitivity, -3);
+  EXPECT_EQ(GameOptions::cameraPercent(), 50);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class GameScreens : public windowtest::GameScene {
 TEST_F(GameScreens, EveryMenuScreenFitsEveryWindowShape) {
   load("menu.json");
   for (const char* screen : {"mainmenu", "mode_selection", "buses", "trucks", "levelPanel0",
-                             "levelPanel1", "settings", "loadingMode1"})
+                             "levelPanel1", "settings", "moreSettings", "loadingMode1"})
     checkScreen("Canvas", screen);
 }
 
