@@ -121,10 +121,11 @@ eng::GameObject* DrivingHud::nextObjective(int& stopNumber, int& stops) const {
   eng::GameObject* trailer = nullptr;
   int done = 0;
   eachObject(*level, [&](eng::GameObject& o) {
-    if (o.getComponent<pick_drop_point>()) {
+    if (auto* p = o.getComponent<pick_drop_point>()) {
       ++stops;
-      // A stop is done once its marker is hidden (the vehicle stopped there) or it handed over.
-      if (!stop && markerShown(o))
+      // A stop is done once it handed over; while the passengers board it is still the goal.
+      const bool boarding = o.activeInHierarchy() && p->boardingSince >= 0;
+      if (!stop && (markerShown(o) || boarding))
         stop = &o;
       else if (!stop)
         ++done;

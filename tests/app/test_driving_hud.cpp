@@ -124,6 +124,7 @@ TEST_F(HudOnTheShippedLevel, ReadsTheBusWhileItDrivesToTheStopAndBoards) {
   at("Vehicles/bus1").setPosition({0, 0.6f, 61});
   run(0.2);
   EXPECT_TRUE(shown(hud("Boarding")));
+  EXPECT_EQ(text(hud("Objective/Goal")), "Stop 1 of 1");
   const float early = fill(hud("Boarding/Ring"));
   run(2);
   EXPECT_GT(fill(hud("Boarding/Ring")), early + 0.3f);
