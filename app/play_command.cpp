@@ -75,6 +75,7 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   eng::World& world = program.world();
 
   installAlertBanner(world);
+  options.followSettings = true;
   backend::Player player(world, options);
   if (!player.open(error)) {
     err << "cityhaul play: " << error << '\n';

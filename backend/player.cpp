@@ -15,6 +15,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/device_facts.h"
+#include "engine/platform/display_settings.h"
+#include "engine/platform/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/slider.h"
@@ -148,6 +150,30 @@ void Player::screenSize(int& w, int& h) const {
   h = std::max(h, 1);
 }
 
+void Player::applyDisplaySettings() {
+  auto* prefs = world_.service<eng::PreferenceStore>();
+  auto* w = static_cast<SDL_Window*>(window_);
+  if (!prefs || !w) return;
+  using eng::DisplaySettings;
+  if (prefs->has(DisplaySettings::fullscreenKey)) {
+    const int full = prefs->get(DisplaySettings::fullscreenKey) == 1 ? 1 : 0;
+    if (full != appliedFullscreen_) {
+      SDL_SetWindowFullscreen(w, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      appliedFullscreen_ = full;
+      appliedSize_ = -1;  // back in a window, the chosen size again
+    }
+  }
+  if (prefs->has(DisplaySettings::windowSizeKey) && appliedFullscreen_ != 1) {
+    const int i = prefs->get(DisplaySettings::windowSizeKey);
+    if (i != appliedSize_ && i >= 0 && i < static_cast<int>(DisplaySettings::kWindowSizes.size())) {
+      const auto size = DisplaySettings::kWindowSizes[static_cast<size_t>(i)];
+      SDL_SetWindowSize(w, size.width, size.height);
+      SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      appliedSize_ = i;
+    }
+  }
+}
+
 int Player::run() {
   if (!window_ || !gl_) return 1;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -158,6 +184,7 @@ int Player::run() {
   while (options_.frames < 0 || framesRun_ < options_.frames) {
     pollEvents();
     if (closed_) break;
+    if (options_.followSettings) applyDisplaySettings();
     if (facts && facts->sleepTimeout() != sleepTimeout_) {
       sleepTimeout_ = facts->sleepTimeout();
       if (sleepTimeout_ == eng::DeviceFacts::kNeverSleep)

@@ -47,6 +47,9 @@ struct PlayerOptions {
   std::string fontPath = Font::kDefaultPath;
   std::string title = "cityhaul";
   bool sound = true;  // false: no audio device is touched (tests, `cityhaul play --mute`)
+  // True: the window follows the stored fullscreen and window-size settings while it runs
+  // (eng::DisplaySettings), as the game's settings screen changes them.
+  bool followSettings = false;
 };
 
 class Player {
@@ -64,6 +67,9 @@ class Player {
   int run();
 
   long long framesRun() const { return framesRun_; }
+  // Fullscreen, or the window size, as the preference store says; changes only what differs from
+  // what was applied last (nothing while neither key is stored).
+  void applyDisplaySettings();
   // Changes the frame count run() stops at (counted from the first frame; -1: no limit), so a
   // caller can run some frames, act, and run on.
   void setFrameLimit(long long frames) { options_.frames = frames; }
@@ -104,6 +110,8 @@ class Player {
   long long framesRun_ = 0;
   int sleepTimeout_ = 0;
   std::shared_ptr<Player*> self_;
+  int appliedFullscreen_ = -1;  // -1: not applied yet
+  int appliedSize_ = -1;
 };
 
 }  // namespace backend

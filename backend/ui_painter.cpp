@@ -119,17 +119,27 @@ void UiPainter::fill(const eng::UiRect& r, eng::Color c, eng::FillMethod method,
 }
 
 void UiPainter::ellipse(const eng::UiRect& r, eng::Color c, float hole) {
+  arc(r, c, hole, 1);
+}
+
+void UiPainter::arc(const eng::UiRect& r, eng::Color c, float hole, float sweep) {
   c = clamped(c);
-  if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
+  sweep = std::clamp(sweep, 0.0f, 1.0f);
+  if (c.a <= 0 || r.width <= 0 || r.height <= 0 || sweep <= 0) return;
   const float u = font_.loaded() ? font_.whiteU() : 0.5f,
               v = font_.loaded() ? font_.whiteV() : 0.5f;
   const float cx = r.x + r.width / 2, cy = r.y + r.height / 2, rx = r.width / 2, ry = r.height / 2;
   hole = std::clamp(hole, 0.0f, 0.99f);
   // Enough segments that the edge looks round at any size.
   const int n = std::clamp(static_cast<int>(std::max(rx, ry) / 2), 24, 128);
-  for (int i = 0; i < n; ++i) {
-    const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-    const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(n);
+  const int shown = std::max(1, static_cast<int>(std::ceil(sweep * static_cast<float>(n))));
+  // From the top (a quarter turn), clockwise.
+  auto angle = [&](int i) {
+    const float f = std::min(sweep, static_cast<float>(i) / static_cast<float>(n));
+    return 1.5707963f - 6.2831853f * f;
+  };
+  for (int i = 0; i < shown; ++i) {
+    const float a0 = angle(i), a1 = angle(i + 1);
     const float x0 = std::cos(a0), y0 = std::sin(a0), x1 = std::cos(a1), y1 = std::sin(a1);
     if (hole <= 0) {
       vertex(cx, cy, u, v, c);
@@ -144,6 +154,29 @@ void UiPainter::ellipse(const eng::UiRect& r, eng::Color c, float hole) {
       vertex(cx + rx * x1, cy + ry * y1, u, v, c);
       vertex(cx + hx * x1, cy + hy * y1, u, v, c);
     }
+  }
+}
+
+void UiPainter::star(const eng::UiRect& r, eng::Color c) {
+  c = clamped(c);
+  if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
+  const float u = font_.loaded() ? font_.whiteU() : 0.5f,
+              v = font_.loaded() ? font_.whiteV() : 0.5f;
+  const float cx = r.x + r.width / 2, cy = r.y + r.height / 2, rx = r.width / 2, ry = r.height / 2;
+  // Ten corners, alternating the points and the inner notches, from the top point.
+  auto corner = [&](int i, float& x, float& y) {
+    const float a = 1.5707963f + 3.14159265f * static_cast<float>(i) / 5.0f;
+    const float k = i % 2 ? 0.42f : 1.0f;
+    x = cx + rx * k * std::cos(a);
+    y = cy + ry * k * std::sin(a);
+  };
+  for (int i = 0; i < 10; ++i) {
+    float x0, y0, x1, y1;
+    corner(i, x0, y0);
+    corner(i + 1, x1, y1);
+    vertex(cx, cy, u, v, c);
+    vertex(x0, y0, u, v, c);
+    vertex(x1, y1, u, v, c);
   }
 }
 

@@ -29,6 +29,10 @@ class UiPainter {
   void fill(const eng::UiRect& r, eng::Color c, eng::FillMethod method, float amount);
   // The ellipse inscribed in `r`; with `hole` > 0 a ring whose hole is that share of its size.
   void ellipse(const eng::UiRect& r, eng::Color c, float hole = 0);
+  // The same, drawn only over `sweep` (0..1) of the turn, clockwise from the top: a progress ring.
+  void arc(const eng::UiRect& r, eng::Color c, float hole, float sweep);
+  // A five-pointed star inscribed in `r`, point up.
+  void star(const eng::UiRect& r, eng::Color c);
   // Text in `box` (wrapped to its width, centred up and down) at `pixelSize`.
   void text(const eng::UiRect& box, std::string_view utf8, float pixelSize, eng::Color c,
             TextAlign align = TextAlign::Centre);

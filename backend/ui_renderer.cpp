@@ -33,7 +33,11 @@ void drawUi(UiPainter& painter, const UiLayout& layout, const eng::Selectable* h
       if (img->sprite == kCircleSprite)
         painter.ellipse(node.rect, c);
       else if (img->sprite == kRingSprite)
-        painter.ellipse(node.rect, c, 0.72f);
+        // A ring filled radially shows that share of its turn (a progress ring).
+        painter.arc(node.rect, c, 0.72f,
+                    img->fillMethod == eng::FillMethod::Radial360 ? float(img->fillAmount) : 1.0f);
+      else if (img->sprite == kStarSprite)
+        painter.star(node.rect, c);
       else
         painter.fill(node.rect, c, img->fillMethod, img->fillAmount);
     }

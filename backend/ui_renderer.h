@@ -15,6 +15,7 @@ namespace backend {
 
 inline constexpr const char* kCircleSprite = "circle";
 inline constexpr const char* kRingSprite = "ring";
+inline constexpr const char* kStarSprite = "star";
 
 // The tint a control's state gives its image.
 eng::Color controlTint(eng::Color color, bool interactable, bool hovered, bool pressed);

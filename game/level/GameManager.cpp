@@ -10,10 +10,10 @@
 
 eng::Handle<GameManager> GameManager::instance;
 int GameManager::level_index = 0;
+std::string GameManager::failReason;
 
 namespace {
 constexpr float kEndedTimeScale = 0.01f;
-constexpr int kCompletionCoins = 200;
 
 void setListenerVolume(float v) {
   if (auto* l = eng::world().service<eng::AudioListener>()) l->setVolume(v);
@@ -53,6 +53,7 @@ void GameManager::drive(eng::GameObject& driven) {
 
 void GameManager::onEnable() {
   instance = this;
+  failReason.clear();
   world().setTimeScale(1);
   level_index = MainMenu_Manager::level_Index - 1;
   level_spawn();
@@ -109,6 +110,11 @@ void GameManager::taxi_Spawn() {
   eng::GameObject& vehicle = *My_Taxi_Oil.at(vehicles_selection1::counter);
   place(vehicle, *(starts ? *starts : position_Taxi_Oil).at(level_index));
   drive(vehicle);
+}
+
+void GameManager::failWith(const std::string& reason) {
+  if (failReason.empty()) failReason = reason;
+  instance->level_fail();
 }
 
 void GameManager::level_fail() {

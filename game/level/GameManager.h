@@ -51,6 +51,10 @@ class GameManager : public eng::Component {
   static eng::Handle<GameManager> instance;
   // 0-based index of the running level (level_Index - 1).
   static int level_index;
+  // Why the running level failed, in the player's words ("" until it has); the fail panel shows it.
+  static std::string failReason;
+  // Records the reason (the first one counts), then fails the level.
+  static void failWith(const std::string& reason);
 
   // Level start: runs when the component becomes active.
   void onEnable() override;
@@ -65,6 +69,9 @@ class GameManager : public eng::Component {
   void next_level();
   void gotoTruck();
   void gotoTrailer();
+
+  // Coins every completion pays, besides the level's own reward.
+  static constexpr int kCompletionCoins = 200;
 
   // The highest level number of a mode: to it `next_level` advances and completion raises progress.
   static int levelCap(int mode) { return (mode == 0 || mode == 1) ? 15 : 5; }

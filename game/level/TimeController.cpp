@@ -31,7 +31,7 @@ void TimeController::onUpdate() {
   const float left = entry;
   if (left < 0 && !isTimeOver) {
     isTimeOver = true;
-    GameManager::instance->level_fail();
+    GameManager::failWith("Time is up");
     log("time out");
   }
   timeTM->text = format(left);

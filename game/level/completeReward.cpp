@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/level/GameManager.h"
 #include "game/menu/MainMenu_Manager.h"
 #include "game/state/Data_Handler.h"
 
@@ -18,14 +19,18 @@ int completeReward::reward() const {
 }
 
 void completeReward::pay() {
-  Data_Handler::add_coins(reward());
+  const int r = reward();
+  Data_Handler::add_coins(r);
   totalCoins->setText(std::to_string(Data_Handler::get_coins()));
+  paid_ += r;
+  if (levelTotal) levelTotal->setText(std::to_string(paid_ + GameManager::kCompletionCoins));
 }
 
 void completeReward::onEnable() {
   const size_t i = levelEntry();
   earning->setText(std::to_string(earninga.at(i)));
   time->setText(std::to_string(timea.at(i)));
+  paid_ = 0;
   pay();
 }
 
@@ -39,6 +44,7 @@ ENG_COMPONENT(completeReward) {
   t.field("totalCoins", &completeReward::totalCoins);
   t.field("earninga", &completeReward::earninga);
   t.field("timea", &completeReward::timea);
+  t.field("levelTotal", &completeReward::levelTotal);
   t.op("DoubleReward", &completeReward::DoubleReward);
   t.check([](const completeReward& c, eng::CheckReport& r) {
     r.require("earning", static_cast<bool>(c.earning));

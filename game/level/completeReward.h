@@ -15,6 +15,9 @@ class completeReward : public eng::Component {
   eng::Handle<eng::Text> totalCoins;  // the balance after the payment
   std::vector<int> earninga;          // earning per level, entry 0 for level 1
   std::vector<int> timea;             // time bonus per level, entry 0 for level 1
+  // Optional: what this completion has paid in all, the level controller's completion coins
+  // included, so the panel's figures add up to what the balance gained.
+  eng::Handle<eng::Text> levelTotal;
 
   void onEnable() override;
   // Pays the level reward again; keeps no record of earlier calls (offer it once per completion).
@@ -24,6 +27,7 @@ class completeReward : public eng::Component {
   int reward() const;
 
  private:
+  int paid_ = 0;
   size_t levelEntry() const;
   void pay();
 };

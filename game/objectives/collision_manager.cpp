@@ -36,13 +36,14 @@ void collision_manager::onTriggerEnter(eng::Collider& other) {
     rotate_& r = orbit();
     r.factor_ = kFailZoneOrbit;
     r.setEnabled(true);
+    if (GameManager::failReason.empty()) GameManager::failReason = "You drove into the water";
     invoke("level_fail_call", kFailZoneDelay);
   }
   if (o.compareTag("stand")) {
     GameManager::instance->ParkingImage->gameObject().setActive(true);
     signalTowards(o);
   }
-  if (o.compareTag("stunt_fail")) level_fail_call();
+  if (o.compareTag("stunt_fail")) GameManager::failWith("You crashed");
   if (o.compareTag("connecter")) coupleTrailer(o);
 }
 
@@ -102,6 +103,7 @@ void collision_manager::onTriggerStay(eng::Collider& other) {
 
 void collision_manager::onCollisionEnter(const eng::Collision& collision) {
   if (!collision.gameObject().compareTag("Hurdle")) return;
+  if (GameManager::failReason.empty()) GameManager::failReason = "You hit a hurdle";
   invoke("level_fail_call", kHurdleDelay);
   looseSound->play();
   rccCanvas->setActive(false);

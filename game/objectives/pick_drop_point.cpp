@@ -1,5 +1,6 @@
 #include "game/objectives/pick_drop_point.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -23,6 +24,7 @@ void pick_drop_point::onTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().compareTag("Player")) return;
   log("123");
   TimeController::isGamePaused = true;
+  boardingSince = world().time().time();
   const bool handover = drop_;
   object_off();
   // The vehicle's doors open for the boarding and shut when the passengers are aboard.
@@ -41,6 +43,13 @@ void pick_drop_point::onTriggerEnter(eng::Collider& other) {
     invoke("CompleteLevell", 6.0);
   }
   log(gameObject().name());
+}
+
+float pick_drop_point::boardingProgress() const {
+  if (boardingSince < 0) return 0;
+  // The handover comes with disablepasenger, the level's end with CompleteLevell.
+  const double length = drop_ ? 4.2 : 6.0;
+  return static_cast<float>(std::clamp((world().time().time() - boardingSince) / length, 0.0, 1.0));
 }
 
 void pick_drop_point::object_off() {

@@ -20,6 +20,11 @@ class pick_drop_point : public eng::Component {
   Obj nextpoint;       // the next stop or the end point, shown at the handover
   bool drop_ = false;  // true: hand over and release; false: the last stop, completes the level
 
+  // Game time at which the vehicle stopped here (-1 before it has), and the share of the
+  // boarding done: 0 before, rising to 1 as the handover (or the level's completion) comes.
+  double boardingSince = -1;
+  float boardingProgress() const;
+
   void onStart() override;
   void onTriggerEnter(eng::Collider& other) override;
 

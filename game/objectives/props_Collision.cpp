@@ -6,7 +6,7 @@
 
 void props_Collision::onCollisionEnter(const eng::Collision& collision) {
   if (collision.gameObject().compareTag("Ground") && !end_point::success_)
-    GameManager::instance->level_fail();
+    GameManager::failWith("The load fell off");
 }
 
 ENG_COMPONENT(props_Collision) {}

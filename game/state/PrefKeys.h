@@ -25,6 +25,10 @@ struct PrefKeys {
   static constexpr const char* PrivacyAccepted = "PrivacyAccepted";
   static constexpr const char* RemoveAds = "RemoveAds";
   static constexpr const char* Showing2XRewarded = "Showing2XRewarded";
+  static constexpr const char* speedUnits = "speedUnits";                // 1 mph, else km/h
+  static constexpr const char* cameraSensitivity = "cameraSensitivity";  // percent, 50..200
+  // Also: "stars" + mode + "_" + level, a level's best stars (LevelStars::key), and the window
+  // and graphics keys of eng::DisplaySettings ("graphicsQuality", "fullscreen", "windowSize").
 
   // A key followed by a number in plain decimal: numbered("vehicle", 3) is "vehicle3".
   static std::string numbered(const char* key, int n) { return key + std::to_string(n); }

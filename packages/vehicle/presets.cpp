@@ -182,12 +182,17 @@ eng::Vec3 tractorFifthWheel() {
 const std::vector<FleetModel>& fleet() {
   static const std::vector<FleetModel> models = [] {
     std::vector<FleetModel> m;
-    m.push_back({"city bus", cityBus()});
-    m.push_back({"coach", coach()});
-    m.push_back({"double-decker", doubleDecker()});
-    m.push_back({"oil tanker", oilTanker()});
-    m.push_back({"heavy tanker", heavyTanker()});
-    m.push_back({"depot truck", depotTruck()});
+    auto carrying = [](VehiclePreset p, int seats, int litres) {
+      p.seats = seats;
+      p.loadLitres = litres;
+      return p;
+    };
+    m.push_back({"city bus", carrying(cityBus(), 40, 0)});
+    m.push_back({"coach", carrying(coach(), 52, 0)});
+    m.push_back({"double-decker", carrying(doubleDecker(), 80, 0)});
+    m.push_back({"oil tanker", carrying(oilTanker(), 0, 20000)});
+    m.push_back({"heavy tanker", carrying(heavyTanker(), 0, 32000)});
+    m.push_back({"depot truck", carrying(depotTruck(), 0, 8000)});
     return m;
   }();
   return models;

@@ -46,6 +46,9 @@ struct VehiclePreset {
   float rollingResistance = 0.01f;
   float airDrag = 3.5f;  // N per (m/s)^2
   bool driven = true;    // false: no axle drives and it is not held at a standstill (a trailer)
+  // What it carries, as the vehicle screens show it: passenger seats (buses) or litres of load.
+  int seats = 0;
+  int loadLitres = 0;
   HandlingTargets targets;
 };
 

@@ -272,7 +272,8 @@ def canvas():
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
         label("Coins", "", (1.0, 1.0), (-160, -50), (260, 60), extra=[comp("coinsHandler", coinText="Canvas/Coins")]),
         obj("Parking", active=False, comps=[rect((0.5, 0.85), (0, 0), (400, 24)),
-                                            comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})]),
+                                            comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})],
+            children=parking_label()),
         label("Thumbs up", "Parked!", (0.5, 0.75), (0, 0), active=False),
         label("Heart", "Thank you!", (0.5, 0.7), (0, 0), active=False),
         obj("Confetti", active=False),
@@ -289,6 +290,8 @@ def canvas():
                    (1.0, 1.0), (-160, -220), (200, 70), extra=[comp("SwithCamras")]),
         ]),
         driving_controls(),
+        driving_hud(),
+        level_card(),
         obj("Success panel", active=False, comps=[rect((0.5, 0.5), (0, 0), (900, 640)),
                                                   comp("Image", color={"r": 0.1, "g": 0.3, "b": 0.1, "a": 0.9}),
                                                   comp("ShowAds", banner=True, banner_pos="Bottom", interstitial=True)], children=[
@@ -322,6 +325,156 @@ def canvas():
         loading("Home loading", MENU_INDEX),
         loading("Next loading", LEVEL_INDEX),
     ])
+
+
+WHITE = {"r": 1, "g": 1, "b": 1, "a": 1}
+HUD_BACK = {"r": 0.06, "g": 0.08, "b": 0.12, "a": 0.72}
+HUD_GOLD = {"r": 1, "g": 0.8, "b": 0.15, "a": 1}
+
+
+def text(name, value, anchor, offset, size, font, color=WHITE, active=True, extra=None):
+    return obj(name, active=active, comps=[rect(anchor, offset, size), comp("Text", text=value, fontSize=font, color=color)] + (extra or []))
+
+
+def image(name, anchor, offset, size, color, sprite=None, active=True, extra=None, children=None, **fields):
+    fields = dict(fields, color=color)
+    if sprite:
+        fields["sprite"] = sprite
+    return obj(name, active=active, comps=[rect(anchor, offset, size), comp("Image", **fields)] + (extra or []), children=children)
+
+
+def parking_label():
+    # What the yellow bar is: the share of the parking done while the bus stands in the bay.
+    return [text("Label", "Parking 0%", (0.5, 0.5), (0, 36), (400, 40), 30)]
+
+
+def driving_hud():
+    # The driving HUD: speedometer (top left), the next objective with its pointer and distance
+    # (top centre), the fuel gauge of tanker runs (under the speedometer), the boarding ring at a
+    # stop (centre). DrivingHud keeps it up to date and out of the way of panels and openings.
+    base = "Canvas/Driving HUD"
+    c = (0.5, 0.5)
+    speedo = image("Speedometer", (0.0, 1.0), (180, -170), (320, 150), HUD_BACK, children=[
+        text("Speed", "0", c, (-55, 12), (170, 90), 72),
+        text("Unit", "km/h", c, (-55, -42), (170, 36), 26),
+        image("Gear box", c, (95, 20), (84, 84), HUD_GOLD, sprite="circle",
+              children=[text("Gear", "1", c, (0, 0), (84, 84), 44, color={"r": 0.1, "g": 0.1, "b": 0.12, "a": 1})]),
+        text("Gear label", "GEAR", c, (95, -42), (110, 30), 22),
+        image("Rpm track", c, (0, -66), (290, 12), {"r": 1, "g": 1, "b": 1, "a": 0.18}),
+        image("Rpm", c, (0, -66), (290, 12), {"r": 1, "g": 0.45, "b": 0.2, "a": 1}, fillAmount=0),
+    ])
+    dots = [image(f"Dot {i + 1}", c, (0, 0), (14 + 8 * i, 14 + 8 * i), HUD_GOLD, sprite="circle") for i in range(4)]
+    pointer = image("Objective", (0.5, 1.0), (0, -205), (330, 230), HUD_BACK, children=[
+        text("Goal", "", c, (0, 85), (320, 44), 32),
+        image("Dial", c, (-70, -15), (130, 130), {"r": 1, "g": 1, "b": 1, "a": 0.35}, sprite="ring",
+              children=[image("Centre", c, (0, 0), (16, 16), WHITE, sprite="circle")] + dots),
+        text("Distance", "", c, (80, -15), (150, 60), 40),
+    ])
+    fuel = image("Fuel", (0.0, 1.0), (180, -285), (320, 60), HUD_BACK, active=False, children=[
+        text("Label", "FUEL", c, (-112, 0), (80, 40), 26),
+        image("Track", c, (40, 0), (210, 22), {"r": 1, "g": 1, "b": 1, "a": 0.18}),
+        image("Bar", c, (40, 0), (210, 22), {"r": 0.25, "g": 0.85, "b": 0.35, "a": 1}),
+    ])
+    boarding = obj("Boarding", active=False, comps=[rect(c, (0, 60), (200, 240))], children=[
+        image("Back", c, (0, 20), (190, 190), HUD_BACK, sprite="circle"),
+        image("Ring", c, (0, 20), (170, 170), {"r": 0.3, "g": 0.9, "b": 0.45, "a": 1}, sprite="ring",
+              fillMethod="Radial360", fillAmount=0),
+        text("Label", "Boarding", c, (0, 20), (160, 40), 28),
+    ])
+    hud = comp("DrivingHud", speed=f"{base}/Speedometer/Speed", speedUnit=f"{base}/Speedometer/Unit",
+               gear=f"{base}/Speedometer/Gear box/Gear", rpm=f"{base}/Speedometer/Rpm", maxRpm=2600,
+               arrow=[f"{base}/Objective/Dial/Dot {i + 1}" for i in range(4)], arrowRadius=52,
+               distance=f"{base}/Objective/Distance", objective=f"{base}/Objective/Goal",
+               boarding=f"{base}/Boarding", boardingRing=f"{base}/Boarding/Ring",
+               parking="Canvas/Parking", parkingText="Canvas/Parking/Label",
+               fuel=f"{base}/Fuel", fuelBar=f"{base}/Fuel/Bar", timer="Canvas/Gameplay canvas/Timer",
+               card="Canvas/Level card", cardText="Canvas/Level card/Text",
+               hudParts=[f"{base}/Speedometer", f"{base}/Objective", f"{base}/Boarding"],
+               panels=["Canvas/Success panel", "Canvas/Fail panel", "Canvas/Pause panel"],
+               gameplay="Canvas/Gameplay canvas", drivingControls="Canvas/Driving controls")
+    return obj("Driving HUD", comps=[hud], children=[speedo, pointer, fuel, boarding])
+
+
+def level_card():
+    # What the level asks, for the first seconds of driving ("Level 3: pick up at one stop in 2:10").
+    return image("Level card", (0.5, 0.5), (0, 170), (1040, 100), {"r": 0.06, "g": 0.08, "b": 0.12, "a": 0.85}, active=False,
+                 children=[text("Text", "", (0.5, 0.5), (0, 0), (1000, 90), 42)])
+
+
+def coin(name, offset, size=40, anchor=(0.5, 0.5)):
+    # A gold coin: a disc with a darker rim ring.
+    return image(name, anchor, offset, (size, size), HUD_GOLD, sprite="circle",
+                 children=[image("Rim", (0.5, 0.5), (0, 0), (size * 0.72, size * 0.72), {"r": 0.85, "g": 0.55, "b": 0.05, "a": 1},
+                                 sprite="ring")])
+
+
+def add_result_details(scene):
+    # The result panels in words and coins: the success panel's reward, time bonus, completion
+    # bonus and total (what the balance gained) with coins beside them, the balance after it, and
+    # the stars the time left earned; the fail panel's reason. The HUD's balance gets its coin.
+    canvas_ = next(o for o in scene["objects"] if o["name"] == "Canvas")
+    parts = {o["name"]: o for o in canvas_["children"]}
+    parts["Coins"]["children"] = parts["Coins"].get("children", []) + [coin("Coin", (-70, 0), 44)]
+    win = parts["Success panel"]
+    win_rect = next(c for c in win["components"] if c["type"] == "RectPlacement")
+    win_rect["fields"]["size"] = [1060, 920, 0]
+    rows = {o["name"]: o for o in win["children"]}
+
+    def place(o, offset, size, font=None):
+        r = next(c for c in o["components"] if c["type"] == "RectPlacement")
+        r["fields"]["offset"] = [offset[0], offset[1], 0]
+        r["fields"]["size"] = [size[0], size[1], 0]
+        if font:
+            next(c for c in o["components"] if c["type"] == "Text")["fields"]["fontSize"] = font
+
+    c = (0.5, 0.5)
+    place(rows["Title"], (0, 330), (900, 80), 56)
+    stars = obj("Stars", comps=[rect(c, (0, 205), (420, 150)),
+                                comp("LevelStars", stars=[f"Canvas/Success panel/Stars/Star {i + 1}" for i in range(3)],
+                                     caption="Canvas/Success panel/Stars/Time left", timer="Canvas/Gameplay canvas/Timer")],
+                children=[image(f"Star {i + 1}", c, (x, y), (d, d), HUD_GOLD, sprite="star")
+                          for i, (x, y, d) in enumerate([(-125, 10, 100), (0, 25, 124), (125, 10, 100)])] +
+                         [text("Time left", "", c, (0, -70), (400, 40), 28)])
+    grey = {"r": 0.85, "g": 0.9, "b": 0.85, "a": 1}
+    figures = [("Reward", "Earning", 90), ("Time bonus", "Time bonus", 35), ("Completion bonus", None, -20)]
+    added = [stars]
+    for caption_, value, y in figures:
+        added.append(text(f"{caption_} caption", caption_, c, (-150, y), (420, 50), 34, color=grey))
+        added.append(coin(f"{caption_} coin", (150, y), 40))
+        if value:
+            place(rows[value], (260, y), (180, 50), 36)
+    # The completion coins the level controller pays (GameManager::kCompletionCoins).
+    added.append(text("Completion bonus", "200", c, (260, -20), (180, 50), 36))
+    added.append(image("Rule", c, (0, -58), (640, 3), {"r": 1, "g": 1, "b": 1, "a": 0.5}))
+    added.append(text("Total caption", "Total", c, (-150, -100), (420, 60), 42, color=HUD_GOLD))
+    added.append(coin("Total coin", (150, -100), 48))
+    place(rows["Total"], (260, -100), (180, 60), 44)
+    reward = next(c_ for c_ in rows["Total"]["components"] if c_["type"] == "completeReward")
+    reward["fields"].update(totalCoins="Canvas/Success panel/Balance/Value", levelTotal="Canvas/Success panel/Total")
+    next(c_ for c_ in rows["Total"]["components"] if c_["type"] == "Text")["fields"]["color"] = HUD_GOLD
+    added.append(obj("Balance", comps=[rect(c, (0, -170), (600, 50))], children=[
+        text("Caption", "Balance", c, (-130, 0), (300, 44), 30, color=grey),
+        coin("Coin", (50, 0), 34),
+        text("Value", "", c, (160, 0), (180, 44), 30, extra=[comp("coinsHandler", coinText="Canvas/Success panel/Balance/Value")])]))
+    for name, x in (("Restart", -340), ("Next", 0), ("Home", 340)):
+        next(c_ for c_ in rows[name]["components"] if c_["type"] == "RectPlacement")["fields"]["offset"] = [x, -370, 0]
+    # The double-reward offer and its "no video" line sit between the balance and the buttons.
+    if "Double reward" in rows:
+        place(rows["Double reward"], (0, -255), (380, 64))
+        place(rows["No video"], (0, -305), (800, 36))
+    at = win["children"].index(rows["Title"]) + 1
+    win["children"][at:at] = added
+
+    lose = parts["Fail panel"]
+    at = lose["children"].index(next(o for o in lose["children"] if o["name"] == "Title")) + 1
+    lose["children"].insert(at, text("Reason", "", c, (0, 70), (800, 60), 40, color={"r": 1, "g": 0.85, "b": 0.4, "a": 1},
+                                     extra=[comp("FailReason", reason="Canvas/Fail panel/Reason")]))
+
+
+def add_camera_sensitivity(scene):
+    # The chase camera swings behind the vehicle as quickly as the settings' camera sensitivity says.
+    rig = next(o for o in scene["objects"] if o["name"] == "Camera rig")
+    rig["components"].append(comp("CameraSensitivity"))
 
 
 def driving_controls():
@@ -1024,6 +1177,8 @@ def main():
     themes(scene)
     offers(scene)
     tip_card(scene)
+    add_result_details(scene)
+    add_camera_sensitivity(scene)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level.json")
     with open(out, "w") as f:
         f.write("// Generated by scenes/tools/make_level_scene.py: edit the script's tables and run it again.\n")

@@ -44,14 +44,16 @@ class GameScreens : public windowtest::GameScene {
 TEST_F(GameScreens, EveryMenuScreenFitsEveryWindowShape) {
   load("menu.json");
   for (const char* screen : {"mainmenu", "mode_selection", "buses", "trucks", "levelPanel0",
-                             "levelPanel1", "settings", "loadingMode1"})
+                             "levelPanel1", "settings", "moreSettings", "loadingMode1"})
     checkScreen("Canvas", screen);
 }
 
 TEST_F(GameScreens, EveryLevelPanelFitsEveryWindowShape) {
   load("level.json");
-  for (const char* screen : {"Gameplay canvas", "Driving controls", "Success panel", "Fail panel",
-                             "Pause panel", "Restart loading"})
+  // Every gauge of the driving HUD at once, those of a mode or a moment included.
+  for (eng::GameObject* part : at("Canvas/Driving HUD").children()) part->setActive(true);
+  for (const char* screen : {"Gameplay canvas", "Driving controls", "Driving HUD", "Level card",
+                             "Success panel", "Fail panel", "Pause panel", "Restart loading"})
     checkScreen("Canvas", screen);
 }
 

@@ -87,7 +87,8 @@ class WindowedScreens : public windowtest::GameScene {
 
 TEST_F(WindowedScreens, MenuScreensAreWholeAtEveryWindowShape) {
   load("menu.json");
-  shoot({"mainmenu", "mode_selection", "buses", "trucks", "levelPanel0", "settings"});
+  shoot(
+      {"mainmenu", "mode_selection", "buses", "trucks", "levelPanel0", "settings", "moreSettings"});
 }
 
 // Every text of the main menu, at every window size, is on screen exactly as the font rasterises
