@@ -11,6 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/platform_services.h"
 #include "engine/render/camera.h"
+#include "engine/ui/text.h"
 #include "engine/world/city_world.h"
 #include "engine/world/traffic.h"
 #include "engine/world/traffic_fixture.h"
@@ -233,4 +234,40 @@ TEST_F(TrafficScene, CarsStandBehindThePlayersVehicleOnTheirLane) {
   EXPECT_LT(c.v, 0.05);
   EXPECT_LT(c.s, 150 - 5.5 - t.sim()->model.carLength / 2);
   EXPECT_GT(c.s, 150 - 5.5 - t.sim()->model.carLength / 2 - 4);
+}
+
+TEST_F(TrafficScene, DrivingThroughARedLightIsSaidAndCountedAndOnGreenItIsNot) {
+  eng::Traffic& t = make(0, "traffic_red.json");
+  auto& label = w.createObject("Red light label");
+  label.addComponent<eng::Text>();
+  label.setActive(false);
+  t.redLightLabel = &label;
+  w.tick(1.0 / 60);
+  int lane = -1;
+  for (const Lane& l : t.sim()->lanes().lanes())
+    if (l.segment == 1 && l.direction == 1) lane = l.id;
+  const double length = t.sim()->lanes().lanes()[lane].length;
+  eng::GameObject& bus = player(t.sim()->pointOn(lane, length - 40));
+  bus.setEulerAngles({0, 90, 0});
+  // Drives at 10 m/s from 40 m before the line to 20 m past it, with the light showing `want`.
+  auto drive = [&](SignalLight want) {
+    while (t.sim()->lightAt(lane) != want) w.tick(1.0 / 60);
+    for (double x = -40; x < 20; x += 10.0 / 60) {
+      bus.setPosition(t.sim()->pointOn(lane, length - 40) + eng::Vec3(float(x + 40), 0, 0));
+      w.tick(1.0 / 60);
+    }
+    bus.setPosition(t.sim()->pointOn(lane, length - 40));
+    for (int k = 0; k < 5; ++k) w.tick(1.0 / 60);
+  };
+  eng::Traffic::redLightsRun = 0;
+  drive(SignalLight::Green);
+  EXPECT_EQ(eng::Traffic::redLightsRun, 0);
+  drive(SignalLight::Red);
+  EXPECT_EQ(eng::Traffic::redLightsRun, 1);
+  bool said = false;
+  for (const auto& l : w.console().lines())
+    said = said || l.find("Red light!") != std::string::npos;
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(label.activeSelf());
+  EXPECT_EQ(label.getComponent<eng::Text>()->text, "Red light!");
 }
