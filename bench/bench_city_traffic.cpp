@@ -1,5 +1,6 @@
 // City traffic on the shipped city's lane graph: the cost of one update with N cars (the
-// simulation alone, and the scene component that also places the cars' objects and bodies), and
+// simulation alone, and the scene component that also places the cars' objects and bodies), of
+// the cars with the people on the pavements, and
 // a soak of simulated minutes at peak density that reports the longest any car stood and the
 // slowest car's average speed (a car that averages above zero never deadlocked for good).
 //
@@ -16,9 +17,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/platform_services.h"
+#include "engine/render/camera.h"
 #include "engine/world/city_world.h"
 #include "engine/world/traffic.h"
 #include "engine/world/traffic_sim.h"
+#include "game/traffic/sidewalk_walkers.h"
 
 namespace {
 
@@ -93,6 +96,46 @@ void BM_TrafficComponentUpdate(benchmark::State& state) {
   state.counters["bodies"] = double(t.physicalCars());
 }
 BENCHMARK(BM_TrafficComponentUpdate)->Arg(150)->Unit(benchmark::kMicrosecond);
+
+// The city's life in one frame: N cars (Traffic) and M people on the pavements (SidewalkWalkers,
+// over the whole city), both components' updates, with a camera over the bus so that the people
+// near it swing their limbs and the rest only move.
+void BM_CityLifeUpdate(benchmark::State& state) {
+  eng::World w;
+  eng::PlatformServices services(w, "");
+  eng::PhysicsWorld physics(w);
+  auto& o = w.createObject("City");
+  o.setActive(false);
+  auto& cw = o.addComponent<eng::CityWorld>();
+  cw.city = kCity;
+  cw.solidsInTileMesh = true;
+  auto& t = o.addComponent<eng::Traffic>();
+  t.carsPerKm = 1000;
+  t.maxCars = int(state.range(0));
+  auto& people = o.addComponent<SidewalkWalkers>();
+  people.count = int(state.range(1));
+  people.district = "";
+  o.setActive(true);
+  auto& bus = w.createObject("Bus");
+  bus.setTag("Player");
+  const Place* start = cw.data()->place("Start Downtown");
+  bus.setPosition(start ? eng::Vec3(float(start->x), 0, float(start->z)) : eng::Vec3());
+  bus.addComponent<eng::RigidBody>().isKinematic = true;
+  bus.addComponent<eng::BoxCollider>().size = {2.5f, 2.6f, 11};
+  auto& cam = w.createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.setPosition(bus.position() + eng::Vec3(0, 8, -15));
+  cam.setEulerAngles({20, 0, 0});
+  cam.addComponent<eng::Camera>();
+  for (int k = 0; k < 120; ++k) w.tick(1.0 / 60);
+  for (auto _ : state) {
+    t.onUpdate();
+    people.onUpdate();
+  }
+  state.counters["cars"] = double(t.sim()->cars().size());
+  state.counters["people"] = double(people.walkers());
+}
+BENCHMARK(BM_CityLifeUpdate)->Args({150, 300})->Unit(benchmark::kMicrosecond);
 
 // Simulated minutes (the second argument) at 30 steps a second with N cars.
 void BM_TrafficSoak(benchmark::State& state) {
