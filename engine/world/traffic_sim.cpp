@@ -162,6 +162,12 @@ SignalLight TrafficSim::lightAt(int lane) const {
   return in < greenTime ? SignalLight::Green : SignalLight::Amber;
 }
 
+double TrafficSim::laneWidth(int lane) const {
+  const Lane& l = lanes_.lanes()[lane];
+  if (l.connector()) return 3.5;
+  return roads_.city().segments[roads_.segmentIndex(l.segment)].laneWidth;
+}
+
 int TrafficSim::priorityOf(int lane) const {
   const Lane& l = lanes_.lanes()[lane];
   if (l.connector()) return 1;
@@ -184,6 +190,9 @@ Vec3 TrafficSim::pointOn(int lane, double along, Vec3* direction) const {
 }
 
 TrafficCar* TrafficSim::car(int id) {
+  // Ids count up from 1 and cars are never removed, so a car's id is its place plus one.
+  if (id >= 1 && size_t(id) <= cars_.size() && cars_[size_t(id) - 1].id == id)
+    return &cars_[size_t(id) - 1];
   for (TrafficCar& c : cars_)
     if (c.id == id) return &c;
   return nullptr;
@@ -245,6 +254,8 @@ bool TrafficSim::move(int id, int lane, double along) {
   c->held = false;
   c->stopped = 0;
   c->behindObstacle = 0;
+  c->aroundLane = -1;
+  c->aside = 0;
   c->position = pointOn(lane, along, &c->direction);
   return true;
 }
@@ -298,9 +309,10 @@ TrafficSim::Leader TrafficSim::leaderOf(const TrafficCar& c) const {
       const TrafficObstacle& o = obstacles_[i];
       const double ds = offset + o.s;
       const double reach = half + o.length / 2;
-      if (ds < -o.length / 4) continue;  // behind the car
+      if (ds < -o.length / 4) continue;                           // behind the car
+      if (lane == c.aroundLane && o.s < c.aroundUntil) continue;  // the one it goes round
       const double gap = std::max(0.0, ds - reach);
-      if (gap < best.gap) best = {gap, o.v, true};
+      if (gap < best.gap) best = {gap, o.v, true, i};
     }
     if (best.gap < offset) break;  // nothing on later lanes can be nearer
     // The stop line at this lane's end.
@@ -378,7 +390,7 @@ void TrafficSim::advance(TrafficCar& c, double dist) {
   }
 }
 
-void TrafficSim::tryPass(TrafficCar& c) {
+void TrafficSim::tryPass(TrafficCar& c, const TrafficObstacle* blocking) {
   const Lane& l = lanes_.lanes()[c.lane];
   if (l.connector()) return;
   for (const Lane& o : lanes_.lanes()) {
@@ -392,6 +404,21 @@ void TrafficSim::tryPass(TrafficCar& c) {
     c.behindObstacle = 0;
     return;
   }
+  // No lane beside: round it through the oncoming lane, if the obstacle stands and nothing is
+  // coming within 60 m of it.
+  if (!blocking || blocking->lane != c.lane || blocking->v > 0.5) return;
+  const Vec3 at = pointOn(c.lane, blocking->s);
+  bool oncoming = false;
+  bool hasOncomingLane = false;
+  for (const Lane& o : lanes_.lanes()) {
+    if (o.segment != l.segment || o.direction == l.direction) continue;
+    hasOncomingLane = true;
+    for (int i : onLane_[o.id]) oncoming = oncoming || (cars_[i].position - at).length() < 60;
+  }
+  if (!hasOncomingLane || oncoming) return;
+  c.aroundLane = c.lane;
+  c.aroundUntil = blocking->s + blocking->length / 2 + model.carLength + 2;
+  c.behindObstacle = 0;
 }
 
 void TrafficSim::step(double dt) {
@@ -414,7 +441,7 @@ void TrafficSim::step(double dt) {
     }
   }
   std::vector<double> accel(cars_.size());
-  std::vector<char> blockedByObstacle(cars_.size());
+  std::vector<int> blockedBy(cars_.size(), -1);
   for (size_t i = 0; i < cars_.size(); ++i) {
     TrafficCar& c = cars_[i];
     if (c.frozen || c.held) continue;
@@ -423,7 +450,7 @@ void TrafficSim::step(double dt) {
     const Lane& l = lanes_.lanes()[c.lane];
     if (c.next >= 0 && l.length - c.s < 30) v0 = std::min(v0, speed_[c.next] * c.v0);
     accel[i] = idmAcceleration(model, c.v, v0, lead.gap, c.v - lead.v);
-    blockedByObstacle[i] = lead.obstacle && lead.gap < model.minGap + 3;
+    if (lead.obstacle && lead.gap < model.minGap + 3) blockedBy[i] = lead.which;
     // Never run into what is ahead: at most the gap's worth this step.
     accel[i] = std::max(accel[i], -9.0);
   }
@@ -443,9 +470,17 @@ void TrafficSim::step(double dt) {
     } else {
       c.stopped = 0;
     }
-    c.behindObstacle = blockedByObstacle[i] && c.v < 0.3 ? c.behindObstacle + dt : 0;
-    if (c.behindObstacle > passAfter) tryPass(c);
-    if (!c.frozen) c.position = pointOn(c.lane, c.s, &c.direction);
+    c.behindObstacle = blockedBy[i] >= 0 && c.v < 0.3 ? c.behindObstacle + dt : 0;
+    if (c.behindObstacle > passAfter) tryPass(c, &obstacles_[blockedBy[i]]);
+    if (c.aroundLane >= 0 && (c.lane != c.aroundLane || c.s > c.aroundUntil)) c.aroundLane = -1;
+    // Out to the side and back in at a walking pace sideways; slow until it is out.
+    const double width = c.aroundLane >= 0 ? laneWidth(c.aroundLane) : 0;
+    c.aside += std::clamp(width - c.aside, -1.5 * dt, 1.5 * dt);
+    if (c.aroundLane >= 0 && c.aside < width * 0.8) c.v = std::min(c.v, 0.5 + c.aside);
+    if (!c.frozen) {
+      c.position = pointOn(c.lane, c.s, &c.direction);
+      if (c.aside > 0) c.position -= rightOf(c.direction) * float(c.aside);
+    }
   }
 }
 

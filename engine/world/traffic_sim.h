@@ -49,6 +49,11 @@ struct TrafficCar {
   double longestStop = 0;
   double behindObstacle = 0;  // seconds standing with an obstacle as its leader
   double odometer = 0;
+  // Going round a standing obstacle on a road with no lane beside: on lane `aroundLane` until
+  // `aroundUntil` metres, drawn `aside` metres to the left (out in the oncoming lane).
+  int aroundLane = -1;
+  double aroundUntil = 0;
+  double aside = 0;
   std::uint32_t kind = 0;  // a random number for the look (model, colour)
   Vec3 position, direction{0, 0, 1};
 };
@@ -66,7 +71,8 @@ class TrafficSim {
   TrafficSim(const LaneGraph& lanes, const RoadShape& roads, std::uint64_t seed = 1);
 
   DriverModel model;
-  // Standing this long behind an obstacle, a car changes to a free lane beside it if there is one.
+  // Standing this long behind an obstacle, a car changes to a free lane beside it if there is one,
+  // or else drives round it through the oncoming lane once that is clear.
   double passAfter = 8;
   // Signal cycle: green, amber and all-red, seconds (each of the two phases).
   double greenTime = 14, amberTime = 3, allRedTime = 2;
@@ -105,6 +111,7 @@ class TrafficSim {
     double gap = 1e9;
     double v = 0;
     bool obstacle = false;
+    int which = -1;  // the obstacle's index
   };
   void rebuildIndex();
   Leader leaderOf(const TrafficCar& c) const;
@@ -112,8 +119,9 @@ class TrafficSim {
   bool laneHasRoom(int lane, double along, int except) const;
   int chooseNext(int lane);
   void advance(TrafficCar& c, double dist);
-  void tryPass(TrafficCar& c);
+  void tryPass(TrafficCar& c, const TrafficObstacle* blocking);
   int priorityOf(int lane) const;
+  double laneWidth(int lane) const;
   int cellX(double x) const;
   int cellZ(double z) const;
 

@@ -119,23 +119,47 @@ TEST(TrafficSim, CarsTakeOnlyTheJunctionsMovesAndChooseAmongThem) {
   for (const TrafficCar& c : r.sim.cars()) EXPECT_GT(c.odometer, 100) << c.id;
 }
 
-TEST(TrafficSim, ACarQueuesBehindAnObstacleAndPassesItWhereThereIsALaneBeside) {
-  Roads r;
-  // On the one-lane street: it waits behind for as long as the obstacle stands.
-  const int street = r.lane(1, 1);
-  const int a = r.sim.spawn(street, 50);
-  r.sim.setObstacles({{street, 150, 11, 0}});
-  for (int k = 0; k < 600; ++k) r.sim.step(0.05);
-  EXPECT_LT(r.sim.car(a)->s, 150 - 11 / 2.0 - r.sim.model.carLength / 2);
-  EXPECT_GT(r.sim.car(a)->s, 130);
-  EXPECT_EQ(r.sim.car(a)->lane, street);
+TEST(TrafficSim, ACarQueuesBehindAStandingObstacleThenPassesItBesideOrRoundIt) {
+  // On the one-lane street: it queues, and after passAfter seconds goes round through the
+  // oncoming lane, but only while nothing comes the other way.
+  for (bool traffic : {false, true}) {
+    Roads r;
+    const int street = r.lane(1, 1);
+    const int a = r.sim.spawn(street, 50);
+    // Something coming the other way: a car standing in the oncoming lane beside the obstacle.
+    if (traffic) {
+      const int other = r.lane(1, -1);
+      r.sim.car(r.sim.spawn(other, r.lanes.lanes()[other].length - 150))->held = true;
+    }
+    r.sim.setObstacles({{street, 150, 11, 0}});
+    for (int k = 0; k < 20 * 18; ++k) r.sim.step(0.05);  // there, standing less than passAfter
+    const double queued = 150 - 11 / 2.0 - r.sim.model.carLength / 2;
+    EXPECT_LT(r.sim.car(a)->s, queued);
+    EXPECT_GT(r.sim.car(a)->s, queued - 4);
+    double widest = 0;
+    for (int k = 0; k < 20 * 30; ++k) {
+      r.sim.step(0.05);
+      widest = std::max(widest, r.sim.car(a)->aside);
+    }
+    const TrafficCar& c = *r.sim.car(a);
+    if (traffic) {
+      EXPECT_LT(c.s, queued) << "went round into an oncoming car";
+      EXPECT_EQ(widest, 0);
+    } else {
+      EXPECT_TRUE(c.lane != street || c.s > 150 + 11 / 2.0) << c.s;
+      EXPECT_NEAR(widest, 3.5, 0.3);  // one lane width out
+      EXPECT_LT(c.aside, 0.5);        // and back in
+    }
+  }
 
   // On the avenue's kerb lane: after standing passAfter seconds it takes the lane beside.
+  Roads r;
   const int kerb = r.lane(2, 1, 0);
   const int b = r.sim.spawn(kerb, 20);
   r.sim.setObstacles({{kerb, 120, 11, 0}});
   for (int k = 0; k < 600; ++k) r.sim.step(0.05);
   EXPECT_EQ(r.sim.car(b)->lane == kerb ? -1 : r.lanes.lanes()[r.sim.car(b)->lane].index, 1);
+  EXPECT_EQ(r.sim.car(b)->aside, 0);
 }
 
 namespace {
@@ -229,7 +253,7 @@ TEST_F(TrafficScene, CarsStandBehindThePlayersVehicleOnTheirLane) {
   const eng::Vec3 at = t.sim()->pointOn(lane, 150);
   player(at).setEulerAngles({0, 90, 0});  // facing east along the lane
   const int id = t.addCar(lane, 40);
-  for (int k = 0; k < 60 * 30; ++k) w.tick(1.0 / 60);
+  for (int k = 0; k < 60 * 20; ++k) w.tick(1.0 / 60);  // there, and not yet passAfter standing
   const TrafficCar& c = *t.sim()->car(id);
   EXPECT_LT(c.v, 0.05);
   EXPECT_LT(c.s, 150 - 5.5 - t.sim()->model.carLength / 2);
