@@ -301,8 +301,11 @@ TrafficSim::Leader TrafficSim::leaderOf(const TrafficCar& c) const {
       if (o.id == c.id) continue;
       const double ds = offset + o.s;
       if (ds <= 0 || (hop == 0 && ds == 0 && o.id < c.id)) continue;
+      if (o.frozen && lane == c.aroundLane && o.s < c.aroundUntil) continue;  // going round it
       const double gap = ds - model.carLength;
-      if (gap < best.gap) best = {gap, o.frozen ? 0.0 : o.v, false};
+      if (gap < best.gap)
+        best = o.frozen ? Leader{gap, 0.0, true, {lane, o.s, model.carLength, 0}}
+                        : Leader{gap, o.v, false, {}};
       break;  // sorted: the first one ahead is the nearest on this lane
     }
     for (int i : obstaclesOn_[lane]) {
@@ -312,7 +315,7 @@ TrafficSim::Leader TrafficSim::leaderOf(const TrafficCar& c) const {
       if (ds < -o.length / 4) continue;                           // behind the car
       if (lane == c.aroundLane && o.s < c.aroundUntil) continue;  // the one it goes round
       const double gap = std::max(0.0, ds - reach);
-      if (gap < best.gap) best = {gap, o.v, true, i};
+      if (gap < best.gap) best = {gap, o.v, true, o};
     }
     if (best.gap < offset) break;  // nothing on later lanes can be nearer
     // The stop line at this lane's end.
@@ -441,7 +444,7 @@ void TrafficSim::step(double dt) {
     }
   }
   std::vector<double> accel(cars_.size());
-  std::vector<int> blockedBy(cars_.size(), -1);
+  std::vector<TrafficObstacle> blockedBy(cars_.size());
   for (size_t i = 0; i < cars_.size(); ++i) {
     TrafficCar& c = cars_[i];
     if (c.frozen || c.held) continue;
@@ -450,7 +453,7 @@ void TrafficSim::step(double dt) {
     const Lane& l = lanes_.lanes()[c.lane];
     if (c.next >= 0 && l.length - c.s < 30) v0 = std::min(v0, speed_[c.next] * c.v0);
     accel[i] = idmAcceleration(model, c.v, v0, lead.gap, c.v - lead.v);
-    if (lead.obstacle && lead.gap < model.minGap + 3) blockedBy[i] = lead.which;
+    if (lead.obstacle && lead.gap < model.minGap + 3) blockedBy[i] = lead.what;
     // Never run into what is ahead: at most the gap's worth this step.
     accel[i] = std::max(accel[i], -9.0);
   }
@@ -470,8 +473,8 @@ void TrafficSim::step(double dt) {
     } else {
       c.stopped = 0;
     }
-    c.behindObstacle = blockedBy[i] >= 0 && c.v < 0.3 ? c.behindObstacle + dt : 0;
-    if (c.behindObstacle > passAfter) tryPass(c, &obstacles_[blockedBy[i]]);
+    c.behindObstacle = blockedBy[i].lane >= 0 && c.v < 0.3 ? c.behindObstacle + dt : 0;
+    if (c.behindObstacle > passAfter) tryPass(c, &blockedBy[i]);
     if (c.aroundLane >= 0 && (c.lane != c.aroundLane || c.s > c.aroundUntil)) c.aroundLane = -1;
     // Out to the side and back in at a walking pace sideways; slow until it is out.
     const double width = c.aroundLane >= 0 ? laneWidth(c.aroundLane) : 0;

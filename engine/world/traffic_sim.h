@@ -110,8 +110,8 @@ class TrafficSim {
   struct Leader {
     double gap = 1e9;
     double v = 0;
-    bool obstacle = false;
-    int which = -1;  // the obstacle's index
+    bool obstacle = false;  // something a car may pass: an obstacle or a knocked car
+    TrafficObstacle what;   // that, on its lane (the leader's own lane)
   };
   void rebuildIndex();
   Leader leaderOf(const TrafficCar& c) const;

@@ -295,3 +295,15 @@ TEST_F(TrafficScene, DrivingThroughARedLightIsSaidAndCountedAndOnGreenItIsNot) {
   EXPECT_TRUE(label.activeSelf());
   EXPECT_EQ(label.getComponent<eng::Text>()->text, "Red light!");
 }
+
+TEST(TrafficSim, ACarKnockedOffItsLaneIsPassedLikeAnObstacle) {
+  Roads r;
+  const int street = r.lane(1, 1);
+  const int wreck = r.sim.spawn(street, 150);
+  r.sim.car(wreck)->frozen = true;
+  const int a = r.sim.spawn(street, 60);
+  for (int k = 0; k < 20 * 50; ++k) r.sim.step(0.05);
+  const TrafficCar& c = *r.sim.car(a);
+  EXPECT_TRUE(c.lane != street || c.s > 150 + r.sim.model.carLength) << c.s;
+  EXPECT_EQ(r.sim.car(wreck)->s, 150);
+}
