@@ -25,6 +25,14 @@ const char* const kCarColours[] = {"traffic car red", "traffic car blue", "traff
 constexpr double kLabelSeconds = 3;
 constexpr double kSpawnClearance = 60;  // metres from the player
 
+// The library's material of that name, or one of its own in a world without a library.
+MaterialRef materialNamed(MaterialLibrary* library, const std::string& name) {
+  if (library) return MaterialRef(library->get(name));
+  auto m = std::make_shared<Material>();
+  m->name = name;
+  return MaterialRef(m);
+}
+
 Quat headingRotation(Vec3 dir) {
   return Quat::euler({0, float(city::headingOf(dir)), 0});
 }
@@ -148,12 +156,7 @@ void Traffic::makeCarObject(const city::TrafficCar& c) {
   tag.traffic_ = this;
 
   MaterialLibrary* materials = world().service<MaterialLibrary>();
-  auto material = [materials](const std::string& name) {
-    if (materials) return MaterialRef(materials->get(name));
-    auto m = std::make_shared<Material>();
-    m->name = name;
-    return MaterialRef(m);
-  };
+  auto material = [materials](const std::string& name) { return materialNamed(materials, name); };
   const std::string colour = kCarColours[c.kind % std::size(kCarColours)];
   const MeshLibrary* meshes = world().service<MeshLibrary>();
   const std::string model =
@@ -192,12 +195,7 @@ void Traffic::makeSignals() {
   const city::CityData& data = *city_->data();
   const city::RoadShape& roads = *city_->roads();
   MaterialLibrary* materials = world().service<MaterialLibrary>();
-  auto material = [materials](const std::string& name) {
-    if (materials) return MaterialRef(materials->get(name));
-    auto m = std::make_shared<Material>();
-    m->name = name;
-    return MaterialRef(m);
-  };
+  auto material = [materials](const std::string& name) { return materialNamed(materials, name); };
   GameObject& root = world().createObject("Signals", &gameObject());
   for (size_t si = 0; si < data.segments.size(); ++si) {
     const city::Segment& seg = data.segments[si];
@@ -250,13 +248,8 @@ void Traffic::updateLamps() {
     const int lit = s == city::SignalLight::Red ? 0 : s == city::SignalLight::Amber ? 1 : 2;
     for (int k = 0; k < 3; ++k) {
       const std::string name = k == lit ? kOn[k] : "signal off";
-      if (materials)
-        l.lamps[k]->materials[0] = MaterialRef(materials->get(name));
-      else if (l.lamps[k]->materials[0].name() != name) {
-        auto m = std::make_shared<Material>();
-        m->name = name;
-        l.lamps[k]->materials[0] = MaterialRef(m);
-      }
+      if (l.lamps[k]->materials[0].name() != name)
+        l.lamps[k]->materials[0] = materialNamed(materials, name);
     }
   }
 }

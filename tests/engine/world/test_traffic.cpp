@@ -11,6 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/platform_services.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/text.h"
 #include "engine/world/city_world.h"
 #include "engine/world/traffic.h"
@@ -306,4 +307,30 @@ TEST(TrafficSim, ACarKnockedOffItsLaneIsPassedLikeAnObstacle) {
   const TrafficCar& c = *r.sim.car(a);
   EXPECT_TRUE(c.lane != street || c.s > 150 + r.sim.model.carLength) << c.s;
   EXPECT_EQ(r.sim.car(wreck)->s, 150);
+}
+
+TEST_F(TrafficScene, EverySignalHeadLightsOneLampAndGoesThroughItsCycle) {
+  eng::Traffic& t = make(0, "traffic_lamps.json");
+  w.tick(1.0 / 60);
+  eng::GameObject* signals = w.findByPath("City/Signals");
+  ASSERT_NE(signals, nullptr);
+  ASSERT_EQ(signals->children().size(), 4u);  // one head per approach of the crossroads
+  std::map<eng::GameObject*, std::set<std::string>> shown;
+  for (int k = 0; k < 60 * 40; k += 10) {
+    for (int n = 0; n < 10; ++n) w.tick(1.0 / 60);
+    for (eng::GameObject* head : signals->children()) {
+      int lit = 0;
+      for (eng::GameObject* lamp : head->children()) {
+        const std::string m = lamp->getComponent<eng::Renderer>()->material().name();
+        if (lamp->name() == "Housing" || m == "signal off") continue;
+        ++lit;
+        shown[head].insert(m);
+      }
+      EXPECT_EQ(lit, 1);
+    }
+  }
+  for (auto& [head, colours] : shown)
+    EXPECT_EQ(colours, (std::set<std::string>{"signal red", "signal amber", "signal green"}))
+        << head->name();
+  (void)t;
 }
