@@ -1,6 +1,7 @@
 #include "game/objectives/trigger.h"
 
 #include "engine/physics/collider.h"
+#include "engine/world/traffic.h"
 #include "game/objectives/WheelRotation.h"
 #include "packages/waypoints/path_follower.h"
 
@@ -21,6 +22,8 @@ void trigger::hold(eng::GameObject& car, bool held) {
     else
       f->resume();
   }
+  // A car of the city's traffic stands where it is the same way.
+  if (auto* t = car.getComponent<eng::TrafficCar>()) t->hold(held);
   setWheels(car, !held);
 }
 

@@ -1,5 +1,6 @@
-// A trigger volume that holds traffic: a car tagged "car1" is paused on its path, with its wheels
-// stopped, on every physics step it is found inside, and resumed, wheels turning, when it leaves.
+// A trigger volume that holds traffic: a car tagged "car1" is paused on its path (a car of the
+// city's Traffic is held on its lane), with its wheels stopped, on every physics step it is found
+// inside, and resumed, wheels turning, when it leaves.
 // Other objects, the player's vehicle included, pass through untouched. BackTrigger is the same
 // volume under the name the scenes use for the ones behind a car.
 #pragma once

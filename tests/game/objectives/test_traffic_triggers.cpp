@@ -4,6 +4,10 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/platform/platform_services.h"
+#include "engine/world/city_world.h"
+#include "engine/world/traffic.h"
+#include "engine/world/traffic_fixture.h"
 #include "game/objectives/BackTrigger.h"
 #include "game/objectives/WheelRotation.h"
 #include "game/objectives/trigger.h"
@@ -159,4 +163,42 @@ TEST(trigger, WithPhysicsAHeldCarStaysHeldUntilTheVolumeMovesAway) {
   EXPECT_TRUE(wheel.enabled());
   gametest::run(w, 1);
   EXPECT_GT(car.position().z, held + 8);
+}
+
+// A car of the city's traffic (tagged "car1", on its lane) is held by the same volumes.
+TEST(trigger, HoldsACityTrafficCarOnItsLaneAndLetsItGoOnLeaving) {
+  eng::World w;
+  eng::PlatformServices services(w, "");
+  eng::PhysicsWorld physics(w);
+  auto& city = w.createObject("City");
+  city.setActive(false);
+  city.addComponent<eng::CityWorld>().city = test::writeTrafficCity("traffic_hold.json");
+  auto& traffic = city.addComponent<eng::Traffic>();
+  city.setActive(true);
+  w.tick(gametest::kFrame);
+  int lane = -1;
+  for (const eng::city::Lane& l : traffic.sim()->lanes().lanes())
+    if (l.segment == 1 && l.direction == 1) lane = l.id;
+  const int id = traffic.addCar(lane, 100);
+  const eng::Vec3 at = traffic.sim()->pointOn(lane, 130);
+  auto& volume = w.createObject("Hold");
+  volume.setPosition(at);
+  auto& box = volume.addComponent<eng::BoxCollider>();
+  box.isTrigger = true;
+  box.size = {6, 4, 6};
+  volume.addComponent<trigger>();
+
+  gametest::runUntil(
+      w, [&] { return traffic.sim()->car(id)->held; }, 20);
+  const eng::city::TrafficCar& car = *traffic.sim()->car(id);
+  ASSERT_TRUE(car.held);
+  const double s = car.s;
+  gametest::run(w, 3);
+  EXPECT_EQ(car.s, s);
+  EXPECT_EQ(car.v, 0);
+  // The volume moves off the lane: the car drives on.
+  volume.setPosition(at + eng::Vec3(0, 0, 40));
+  gametest::run(w, 4);
+  EXPECT_FALSE(car.held);
+  EXPECT_GT(car.s, s + 5);
 }
