@@ -147,6 +147,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->object_ = this;
   if (!c->type_) c->type_ = world_->registry().find(std::type_index(typeid(ref)));
+  if (c->type_) c->frameCallbacks_ = c->type_->frameCallbacks();
   components_.push_back(std::move(c));
   world_->indexComponent(ref);
   if (activeInHierarchy_) world_->activateComponent(ref);
