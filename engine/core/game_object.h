@@ -148,6 +148,8 @@ class GameObject : public Referable {
   friend class World;
   void markDead() { kill(); }
   GameObject(World& world, std::string name);
+  // The local transform was set.
+  void transformChanged();
 
   World* world_;
   std::string name_;
@@ -157,6 +159,7 @@ class GameObject : public Referable {
   bool persistent_ = false;
   bool destroyPending_ = false;
   bool collected_ = false;  // gathered by the destroy batch that is freeing it
+  bool moveNoted_ = false;  // in the world's list of moved objects
   int scene_ = -1;
   std::uint64_t tagSerial_ = 0;  // its entry in the world's index by tag
   size_t slot_ = 0;              // index in the world's object list

@@ -284,6 +284,8 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     unindexTag(*x);
     x->markDead();
   }
+  if (std::any_of(all.begin(), all.end(), [](const GameObject* g) { return g->moveNoted_; }))
+    std::erase_if(moved_, [](const GameObject* g) { return g->collected_; });
   // Callbacks above may have queued a deferred destroy of something that dies here.
   if (!destroyQueue_.empty())
     std::erase_if(destroyQueue_, [](GameObject* g) { return !g->alive(); });
@@ -322,6 +324,22 @@ void World::detachTops(const std::vector<GameObject*>& tops) {
       std::erase_if(*list, [](const GameObject* g) { return g->collected_; });
     }
   }
+}
+
+void World::followMoves(bool on) {
+  moveFollowers_ += on ? 1 : -1;
+  if (moveFollowers_ > 0) return;
+  moveFollowers_ = 0;
+  for (GameObject* o : moved_) o->moveNoted_ = false;
+  moved_.clear();
+}
+
+void World::takeMoved(std::vector<GameObject*>& out) {
+  for (GameObject* o : moved_) {
+    o->moveNoted_ = false;
+    out.push_back(o);
+  }
+  moved_.clear();
 }
 
 // ---- lifecycle ----

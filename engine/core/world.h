@@ -169,6 +169,13 @@ class World {
   // Increases whenever any object's local transform is set (physics skips its scan of static
   // colliders when nothing moved).
   std::uint64_t transformEpoch() const { return transformEpoch_; }
+  // While followed (a physics world follows moves), each object whose local transform is set is
+  // noted once until the follower takes the notes; objects destroyed meanwhile drop out. Moving
+  // an object moves its descendants too: the follower looks below the objects it is given.
+  void followMoves(bool on);
+  // Appends the objects moved since the last call to `out` and forgets them.
+  void takeMoved(std::vector<GameObject*>& out);
+  bool anyMoved() const { return !moved_.empty(); }
 
   // Counts for tests and benchmarks.
   size_t pendingDelayedCalls() const { return delayed_.size(); }
@@ -304,6 +311,8 @@ class World {
   std::vector<std::function<void()>> endHooks_;
 
   std::uint64_t transformEpoch_ = 0;
+  int moveFollowers_ = 0;
+  std::vector<GameObject*> moved_;
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::shared_ptr<void>> owned_;
   World* previous_ = nullptr;
