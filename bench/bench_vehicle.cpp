@@ -120,6 +120,15 @@ void BM_CityStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CityStep)->Unit(benchmark::kMicrosecond);
 
+// The bus's own part of a step in the city: six wheel rays and their forces (the physics step
+// itself left out: the bus stays where it is, so every call casts the same rays).
+void BM_BusWheels(benchmark::State& state) {
+  Level l(71, 30, 460);
+  for (auto _ : state) l.bus->fixedStep(eng::Time::kFixedStep);
+  state.counters["wheelsOnGround"] = l.bus->wheelsOnGround;
+}
+BENCHMARK(BM_BusWheels)->Unit(benchmark::kMicrosecond);
+
 void BM_DrivingFrame(benchmark::State& state) {
   Level l;
   for (auto _ : state) {
