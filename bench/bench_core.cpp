@@ -100,14 +100,14 @@ void populate(eng::World& w, int n, eng::GameObject* parent) {
   }
 }
 
-// Destroying N root objects in one frame (a scene's worth of props going at once).
-void BM_DestroyRoots(benchmark::State& state) {
+// Destroys, in one frame, each of the N objects that `make` built (the timed part only).
+template <class Make>
+void destroyAllMade(benchmark::State& state, Make make) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto* w = new eng::World();
-    populate(*w, n, nullptr);
-    std::vector<eng::GameObject*> all(w->roots().begin(), w->roots().end());
+    std::vector<eng::GameObject*> all = make(*w, n);
     state.ResumeTiming();
     for (eng::GameObject* o : all) w->destroy(*o);
     w->flushDestroys();
@@ -117,22 +117,21 @@ void BM_DestroyRoots(benchmark::State& state) {
   }
 }
 
+// Destroying N root objects in one frame (a scene's worth of props going at once).
+void BM_DestroyRoots(benchmark::State& state) {
+  destroyAllMade(state, [](eng::World& w, int n) {
+    populate(w, n, nullptr);
+    return std::vector<eng::GameObject*>(w.roots().begin(), w.roots().end());
+  });
+}
+
 // The same objects as children of one root, destroyed one by one in one frame.
 void BM_DestroyChildrenOfOneRoot(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto* w = new eng::World();
-    auto& root = w->createObject("Root");
-    populate(*w, n, &root);
-    std::vector<eng::GameObject*> all(root.children().begin(), root.children().end());
-    state.ResumeTiming();
-    for (eng::GameObject* o : all) w->destroy(*o);
-    w->flushDestroys();
-    state.PauseTiming();
-    delete w;
-    state.ResumeTiming();
-  }
+  destroyAllMade(state, [](eng::World& w, int n) {
+    auto& root = w.createObject("Root");
+    populate(w, n, &root);
+    return std::vector<eng::GameObject*>(root.children().begin(), root.children().end());
+  });
 }
 
 // One object made and destroyed among N (a car leaving the traffic, an effect ending).

@@ -89,8 +89,8 @@ struct Level {
   }
 };
 
-void BM_DrivingStep(benchmark::State& state) {
-  Level l;
+// Steps the level with its traffic moving, and counts what it holds.
+void stepLevel(benchmark::State& state, Level& l) {
   for (auto _ : state) {
     l.moveTraffic();
     l.physics.step(eng::Time::kFixedStep);
@@ -98,6 +98,11 @@ void BM_DrivingStep(benchmark::State& state) {
   state.counters["statics"] = l.statics;
   state.counters["triggers"] = l.triggers;
   state.counters["bodies"] = static_cast<double>(l.physics.bodyCount());
+}
+
+void BM_DrivingStep(benchmark::State& state) {
+  Level l;
+  stepLevel(state, l);
   state.counters["budget_us"] = 16600;
   // Per cent of the frame budget one iteration takes (printed with the library's "s" suffix).
   state.counters["budget_share_pct"] = benchmark::Counter(
@@ -109,13 +114,7 @@ BENCHMARK(BM_DrivingStep)->Unit(benchmark::kMicrosecond);
 // 500 trigger volumes, the bus and 20 moving traffic bodies.
 void BM_CityStep(benchmark::State& state) {
   Level l(71, 30, 460);
-  for (auto _ : state) {
-    l.moveTraffic();
-    l.physics.step(eng::Time::kFixedStep);
-  }
-  state.counters["statics"] = l.statics;
-  state.counters["triggers"] = l.triggers;
-  state.counters["bodies"] = static_cast<double>(l.physics.bodyCount());
+  stepLevel(state, l);
   state.counters["wheelsOnGround"] = l.bus->wheelsOnGround;
 }
 BENCHMARK(BM_CityStep)->Unit(benchmark::kMicrosecond);

@@ -166,8 +166,7 @@ class World {
     }
   }
 
-  // Increases whenever any object's local transform is set (physics skips its scan of static
-  // colliders when nothing moved).
+  // Increases whenever any object's local transform is set.
   std::uint64_t transformEpoch() const { return transformEpoch_; }
   // While followed (a physics world follows moves), each object whose local transform is set is
   // noted once until the follower takes the notes; objects destroyed meanwhile drop out. Moving
