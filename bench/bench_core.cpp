@@ -1,5 +1,6 @@
 // Engine core costs: the per-frame update of N components against a bare loop of virtual calls
-// over the same objects (the floor), delayed calls, and lookups.
+// over the same objects (the floor), delayed calls, lookups, and destroying objects (many at once,
+// and one among many).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,8 +23,9 @@ void BM_FrameUpdate(benchmark::State& state) {
   for (int i = 0; i < n; ++i) w.createObject("O").addComponent<Ticker>();
   w.tick(1.0 / 60);  // start them
   for (auto _ : state) w.tick(1.0 / 60);
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 // The floor: one virtual call per component, over the very same objects, nothing else.
@@ -36,8 +38,9 @@ void BM_VirtualCallFloor(benchmark::State& state) {
     for (eng::Component* c : comps) c->onUpdate();
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 void BM_DelayedCallScheduleAndFire(benchmark::State& state) {
@@ -65,13 +68,115 @@ void BM_FindFirstOfType(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(w.findFirstOfType<Ticker>());
 }
 
+// A component that late-updates only, beside the tickers (a follow camera, say).
+class LateTicker : public eng::Component {
+ public:
+  int ticks = 0;
+  void onLateUpdate() override { ++ticks; }
+};
+
+// The frame with one late updater per ten updaters: the late pass walks only its own list.
+void BM_FrameUpdateSomeLate(benchmark::State& state) {
+  eng::World w;
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    auto& o = w.createObject("O");
+    o.addComponent<Ticker>();
+    if (i % 10 == 0) o.addComponent<LateTicker>();
+  }
+  w.tick(1.0 / 60);
+  for (auto _ : state) w.tick(1.0 / 60);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
+// N objects, each with a component, every third tagged.
+void populate(eng::World& w, int n, eng::GameObject* parent) {
+  for (int i = 0; i < n; ++i) {
+    auto& o = w.createObject("O", parent);
+    o.addComponent<Ticker>();
+    if (i % 3 == 0) o.setTag("Prop");
+  }
+}
+
+// Destroys, in one frame, each of the N objects that `make` built (the timed part only).
+template <class Make>
+void destroyAllMade(benchmark::State& state, Make make) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* w = new eng::World();
+    std::vector<eng::GameObject*> all = make(*w, n);
+    state.ResumeTiming();
+    for (eng::GameObject* o : all) w->destroy(*o);
+    w->flushDestroys();
+    state.PauseTiming();
+    delete w;
+    state.ResumeTiming();
+  }
+}
+
+// Destroying N root objects in one frame (a scene's worth of props going at once).
+void BM_DestroyRoots(benchmark::State& state) {
+  destroyAllMade(state, [](eng::World& w, int n) {
+    populate(w, n, nullptr);
+    return std::vector<eng::GameObject*>(w.roots().begin(), w.roots().end());
+  });
+}
+
+// The same objects as children of one root, destroyed one by one in one frame.
+void BM_DestroyChildrenOfOneRoot(benchmark::State& state) {
+  destroyAllMade(state, [](eng::World& w, int n) {
+    auto& root = w.createObject("Root");
+    populate(w, n, &root);
+    return std::vector<eng::GameObject*>(root.children().begin(), root.children().end());
+  });
+}
+
+// One object made and destroyed among N (a car leaving the traffic, an effect ending).
+void BM_DestroyOneAmong(benchmark::State& state) {
+  eng::World w;
+  populate(w, static_cast<int>(state.range(0)), nullptr);
+  for (auto _ : state) {
+    auto& o = w.createObject("Spark");
+    o.addComponent<Ticker>();
+    o.setTag("Prop");
+    w.destroy(o);
+    w.flushDestroys();
+  }
+}
+
+// One of the oldest roots destroyed among N (and one made again, to keep N).
+void BM_DestroyOldRootAmong(benchmark::State& state) {
+  eng::World w;
+  const int n = static_cast<int>(state.range(0));
+  populate(w, n, nullptr);
+  size_t k = 0;
+  for (auto _ : state) {
+    w.destroy(*w.roots()[k]);
+    w.flushDestroys();
+    k = (k + 7) % static_cast<size_t>(n / 2);
+    auto& o = w.createObject("O");
+    o.addComponent<Ticker>();
+    o.setTag("Prop");
+  }
+}
+
 }  // namespace
 
-ENG_COMPONENT_NAMED(Ticker, "BenchTicker") { t.op("ping", &Ticker::ping); }
+ENG_COMPONENT_NAMED(Ticker, "BenchTicker") {
+  t.op("ping", &Ticker::ping);
+}
 
 BENCHMARK(BM_FrameUpdate)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_VirtualCallFloor)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_FrameUpdateSomeLate)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DelayedCallScheduleAndFire);
 BENCHMARK(BM_FindWithTag);
 BENCHMARK(BM_FindFirstOfType);
+BENCHMARK(BM_DestroyRoots)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyChildrenOfOneRoot)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyOneAmong)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyOldRootAmong)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

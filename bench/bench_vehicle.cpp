@@ -1,9 +1,11 @@
 // The physics step of a driving level: the player's city bus under throttle and steering,
 // 20 traffic bodies, and a level's static colliders (street blocks, kerbs) and trigger volumes
 // (stops, bays, fail zones). The frame budget at 60 frames per second is 16.6 ms; a frame runs at
-// most one or two 0.02 s steps, so a step must stay well below it.
+// most one or two 0.02 s steps, so a step must stay well below it. The city step is the same with
+// a city's worth of static colliders (10,000) and trigger volumes (500).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -43,23 +45,34 @@ struct Level {
   std::vector<eng::GameObject*> traffic;
   int statics = 0, triggers = 0;
 
-  // With `rig`, the player drives the cargo rig: the tractor with the trailer on its kingpin.
-  explicit Level(bool rig = false) {
-    box(w, "ground", {0, -0.5f, 0}, {2000, 1, 2000});
+  // A grid of `cells` x `cells` street blocks with kerbs (cell size `pitch`), away from the
+  // bus's circle; 40 zones along the circle and `extraZones` more at street corners. With `rig`,
+  // the player drives the cargo rig: the tractor with the trailer on its kingpin.
+  explicit Level(int cells = 12, float pitch = 60, int extraZones = 0, bool rig = false) {
+    const float half = static_cast<float>(cells) * pitch / 2;
+    box(w, "ground", {0, -0.5f, 0},
+        {std::max(2000.0f, 2 * half + 100), 1, std::max(2000.0f, 2 * half + 100)});
     ++statics;
-    // A 12 x 12 grid of street blocks with kerbs, away from the bus's circle.
-    for (int i = 0; i < 12; ++i)
-      for (int j = 0; j < 12; ++j) {
-        eng::Vec3 c{-330.0f + 60 * i, 0, -330.0f + 60 * j};
+    const float block = pitch * 2 / 3;
+    std::vector<eng::Vec3> corners;
+    for (int i = 0; i < cells; ++i)
+      for (int j = 0; j < cells; ++j) {
+        eng::Vec3 c{-half + pitch / 2 + pitch * static_cast<float>(i), 0,
+                    -half + pitch / 2 + pitch * static_cast<float>(j)};
         if (std::fabs(c.x) < 70 && std::fabs(c.z) < 70) continue;
-        box(w, "block", c + eng::Vec3{0, 10, 0}, {40, 20, 40});
-        box(w, "kerb", c + eng::Vec3{0, 0.1f, 21}, {42, 0.2f, 1});
+        box(w, "block", c + eng::Vec3{0, 10, 0}, {block, 20, block});
+        box(w, "kerb", c + eng::Vec3{0, 0.1f, block / 2 + 1}, {block + 2, 0.2f, 1});
         statics += 2;
+        corners.push_back(c + eng::Vec3{pitch / 2, 2, pitch / 2});
       }
     // Stops, bays and fail zones.
     for (int i = 0; i < 40; ++i) {
       float a = static_cast<float>(i) * 0.157f;
       box(w, "zone", {std::cos(a) * 30, 2, std::sin(a) * 30}, {6, 4, 6}, true);
+      ++triggers;
+    }
+    for (int i = 0; i < extraZones && !corners.empty(); ++i) {
+      box(w, "zone", corners[(static_cast<size_t>(i) * 7919) % corners.size()], {6, 4, 6}, true);
       ++triggers;
     }
     if (rig) {
@@ -93,8 +106,8 @@ struct Level {
   }
 };
 
-void BM_DrivingStep(benchmark::State& state) {
-  Level l;
+// Steps the level with its traffic moving, and counts what it holds.
+void stepLevel(benchmark::State& state, Level& l) {
   for (auto _ : state) {
     l.moveTraffic();
     l.physics.step(eng::Time::kFixedStep);
@@ -102,6 +115,11 @@ void BM_DrivingStep(benchmark::State& state) {
   state.counters["statics"] = l.statics;
   state.counters["triggers"] = l.triggers;
   state.counters["bodies"] = static_cast<double>(l.physics.bodyCount());
+}
+
+void BM_DrivingStep(benchmark::State& state) {
+  Level l;
+  stepLevel(state, l);
   state.counters["budget_us"] = 16600;
   // Per cent of the frame budget one iteration takes (printed with the library's "s" suffix).
   state.counters["budget_share_pct"] = benchmark::Counter(
@@ -111,7 +129,7 @@ BENCHMARK(BM_DrivingStep)->Unit(benchmark::kMicrosecond);
 
 // The same with the cargo rig: two vehicles' wheels and the joint between them.
 void BM_RigWithTrailerStep(benchmark::State& state) {
-  Level l(true);
+  Level l(12, 60, 0, true);
   for (auto _ : state) {
     l.moveTraffic();
     l.physics.step(eng::Time::kFixedStep);
@@ -120,6 +138,24 @@ void BM_RigWithTrailerStep(benchmark::State& state) {
   state.counters["target_us"] = 50;
 }
 BENCHMARK(BM_RigWithTrailerStep)->Unit(benchmark::kMicrosecond);
+
+// The same step in a city: 71 x 71 blocks with kerbs (10,000 static colliders and the ground),
+// 500 trigger volumes, the bus and 20 moving traffic bodies.
+void BM_CityStep(benchmark::State& state) {
+  Level l(71, 30, 460);
+  stepLevel(state, l);
+  state.counters["wheelsOnGround"] = l.bus->wheelsOnGround;
+}
+BENCHMARK(BM_CityStep)->Unit(benchmark::kMicrosecond);
+
+// The bus's own part of a step in the city: six wheel rays and their forces (the physics step
+// itself left out: the bus stays where it is, so every call casts the same rays).
+void BM_BusWheels(benchmark::State& state) {
+  Level l(71, 30, 460);
+  for (auto _ : state) l.bus->fixedStep(eng::Time::kFixedStep);
+  state.counters["wheelsOnGround"] = l.bus->wheelsOnGround;
+}
+BENCHMARK(BM_BusWheels)->Unit(benchmark::kMicrosecond);
 
 void BM_DrivingFrame(benchmark::State& state) {
   Level l;

@@ -16,9 +16,11 @@
 // Every callback runs inside the exception boundary: an exception becomes one console error line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/core/frame_callbacks.h"
 #include "engine/core/handle.h"
 #include "engine/core/sequence.h"
 #include "engine/core/value.h"
@@ -94,7 +96,11 @@ class Component : public Referable {
   bool startPending_ = false;
   bool activeAndEnabled_ = false;
   bool destroyPending_ = false;
+  bool updating_ = false;  // started, active and enabled: in the frame's update lists
+  std::uint8_t frameCallbacks_ = kCallsBoth;  // until the exact type is known
+  std::uint64_t indexSerial_ = 0;             // its entry in the world's index by type
   int updateSlot_ = -1;
+  int lateSlot_ = -1;
 };
 
 }  // namespace eng

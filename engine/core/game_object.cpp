@@ -52,12 +52,20 @@ bool GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (keepWorld) {
     setPositionAndRotation(wp, wr);
   } else {
-    ++transformVersion_;
-    ++world_->transformEpoch_;
+    transformChanged();
   }
   bool now = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
   if (now != activeInHierarchy_) world_->propagateActive(*this, now);
   return true;
+}
+
+void GameObject::transformChanged() {
+  ++transformVersion_;
+  ++world_->transformEpoch_;
+  if (world_->moveFollowers_ > 0 && !moveNoted_) {
+    moveNoted_ = true;
+    world_->moved_.push_back(this);
+  }
 }
 
 std::string GameObject::path() const {
@@ -67,20 +75,17 @@ std::string GameObject::path() const {
 
 void GameObject::setLocalPosition(Vec3 p) {
   localPos_ = p;
-  ++transformVersion_;
-  ++world_->transformEpoch_;
+  transformChanged();
 }
 
 void GameObject::setLocalRotation(Quat q) {
   localRot_ = q.normalized();
-  ++transformVersion_;
-  ++world_->transformEpoch_;
+  transformChanged();
 }
 
 void GameObject::setLocalScale(Vec3 s) {
   localScale_ = s;
-  ++transformVersion_;
-  ++world_->transformEpoch_;
+  transformChanged();
 }
 
 static Vec3 scaleBy(Vec3 a, Vec3 s) {
@@ -147,6 +152,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->object_ = this;
   if (!c->type_) c->type_ = world_->registry().find(std::type_index(typeid(ref)));
+  if (c->type_) c->frameCallbacks_ = c->type_->frameCallbacks();
   components_.push_back(std::move(c));
   world_->indexComponent(ref);
   if (activeInHierarchy_) world_->activateComponent(ref);

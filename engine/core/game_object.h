@@ -97,6 +97,7 @@ class GameObject : public Referable {
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->frameCallbacks_ = frameCallbacksOf<T>();
     T& ref = *c;
     attach(std::move(c));
     return ref;
@@ -147,6 +148,8 @@ class GameObject : public Referable {
   friend class World;
   void markDead() { kill(); }
   GameObject(World& world, std::string name);
+  // The local transform was set.
+  void transformChanged();
 
   World* world_;
   std::string name_;
@@ -155,8 +158,11 @@ class GameObject : public Referable {
   bool activeInHierarchy_ = false;
   bool persistent_ = false;
   bool destroyPending_ = false;
+  bool collected_ = false;  // gathered by the destroy batch that is freeing it
+  bool moveNoted_ = false;  // in the world's list of moved objects
   int scene_ = -1;
-  size_t slot_ = 0;  // index in the world's object list
+  std::uint64_t tagSerial_ = 0;  // its entry in the world's index by tag
+  size_t slot_ = 0;              // index in the world's object list
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -15,6 +15,7 @@
 //   }
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/frame_callbacks.h"
 #include "engine/core/handle.h"
 #include "engine/core/value.h"
 
@@ -345,6 +347,8 @@ class ComponentType {
   bool isA(std::type_index t) const;
   // Runs the declared checks (and those of the bases).
   void check(const Component& c, CheckReport& report) const;
+  // The per-frame callbacks (FrameCallbacks bits) the type overrides.
+  std::uint8_t frameCallbacks() const { return frameCallbacks_; }
 
  private:
   friend class TypeRegistry;
@@ -361,6 +365,7 @@ class ComponentType {
   std::vector<StaticFieldInfo> statics_;
   std::vector<std::function<void(const Component&, CheckReport&)>> checks_;
   std::vector<std::type_index> bases_;  // direct base first, then its bases
+  std::uint8_t frameCallbacks_ = kCallsBoth;
 };
 
 template <class T>
@@ -488,6 +493,7 @@ template <class T>
 void TypeRegistry::add(const char* name, void (*describe)(TypeBuilder<T>&), const char* module) {
   ComponentType& t = addType(name, std::type_index(typeid(T)));
   t.module_ = module;
+  t.frameCallbacks_ = frameCallbacksOf<T>();
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     t.factory_ = [] { return std::unique_ptr<Component>(new T()); };
   TypeBuilder<T> b(t);

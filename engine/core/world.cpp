@@ -85,16 +85,13 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 }
 
 void World::indexTag(GameObject& o) {
-  tagIndex_[o.tag_].push_back(&o);
+  o.tagSerial_ = nextIndexSerial_++;
+  tagIndex_[o.tag_].add(o.tagSerial_, &o);
 }
 
 void World::unindexTag(GameObject& o) {
   auto it = tagIndex_.find(o.tag_);
-  if (it == tagIndex_.end()) return;
-  // From the back: the object retagged is most often the one just created (a scene load).
-  auto& list = it->second;
-  auto found = std::find(list.rbegin(), list.rend(), &o);
-  if (found != list.rend()) list.erase(std::next(found).base());
+  if (it != tagIndex_.end()) it->second.remove(o.tagSerial_);
 }
 
 std::vector<std::type_index> World::indexKeys(const Component& c) const {
@@ -109,45 +106,58 @@ std::vector<std::type_index> World::indexKeys(const Component& c) const {
   return keys;
 }
 
-void World::indexComponent(Component& c) {
+const std::vector<OrderedIndex<Component>*>& World::indexListsOf(
+    const Component& c, std::vector<OrderedIndex<Component>*>& scratch) {
   if (!c.type_) {
-    for (const auto& k : indexKeys(c)) typeIndex_[k].push_back(&c);
-    return;
+    scratch.clear();
+    for (const auto& k : indexKeys(c)) scratch.push_back(&typeIndex_[k]);
+    return scratch;
   }
   // A registered type's lists are looked up once (a scene load adds thousands of components).
   auto [it, added] = indexListsOfType_.try_emplace(c.type_);
   if (added)
     for (const auto& k : indexKeys(c)) it->second.push_back(&typeIndex_[k]);
-  for (std::vector<Component*>* list : it->second) list->push_back(&c);
+  return it->second;
+}
+
+void World::indexComponent(Component& c) {
+  std::vector<OrderedIndex<Component>*> scratch;
+  c.indexSerial_ = nextIndexSerial_++;
+  for (OrderedIndex<Component>* list : indexListsOf(c, scratch)) list->add(c.indexSerial_, &c);
 }
 
 void World::unindexComponent(Component& c) {
-  for (const auto& k : indexKeys(c)) {
-    auto it = typeIndex_.find(k);
-    if (it != typeIndex_.end()) std::erase(it->second, &c);
-  }
+  if (c.indexSerial_ == 0) return;
+  std::vector<OrderedIndex<Component>*> scratch;
+  for (OrderedIndex<Component>* list : indexListsOf(c, scratch)) list->remove(c.indexSerial_);
+  c.indexSerial_ = 0;
 }
 
-const std::vector<Component*>& World::componentsOfType(std::type_index t) const {
-  static const std::vector<Component*> none;
+std::vector<Component*> World::componentsOfType(std::type_index t) const {
   auto it = typeIndex_.find(t);
-  return it == typeIndex_.end() ? none : it->second;
+  return it == typeIndex_.end() ? std::vector<Component*>() : it->second.items();
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
   auto it = tagIndex_.find(std::string(tag));
   if (it == tagIndex_.end()) return nullptr;
-  for (GameObject* o : it->second)
-    if (o->activeInHierarchy_) return o;
-  return nullptr;
+  GameObject* found = nullptr;
+  it->second.forEach([&](GameObject* o) {
+    if (!o->activeInHierarchy_) return true;
+    found = o;
+    return false;
+  });
+  return found;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   auto it = tagIndex_.find(std::string(tag));
   if (it == tagIndex_.end()) return out;
-  for (GameObject* o : it->second)
+  it->second.forEach([&](GameObject* o) {
     if (o->activeInHierarchy_) out.push_back(o);
+    return true;
+  });
   return out;
 }
 
@@ -237,15 +247,23 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
       o->destroyPending_ = true;
       if (o->activeInHierarchy_) propagateActive(*o, false);
     }
-  // onDestroy: each object's components, then its descendants'.
+  // onDestroy: each object's components, then its descendants'. An object named twice, or below
+  // another one named, goes once, with the first of them.
   std::vector<GameObject*> all;
+  std::vector<GameObject*> tops;
   for (auto& h : roots) {
     GameObject* o = h.get();
-    if (!o || std::find(all.begin(), all.end(), o) != all.end()) continue;
+    if (!o || o->collected_) continue;
+    tops.push_back(o);
     size_t first = all.size();
+    o->collected_ = true;
     all.push_back(o);
     for (size_t i = first; i < all.size(); ++i)
-      for (GameObject* ch : all[i]->children_) all.push_back(ch);
+      for (GameObject* ch : all[i]->children_)
+        if (!ch->collected_) {
+          ch->collected_ = true;
+          all.push_back(ch);
+        }
   }
   for (GameObject* x : all) {
     x->destroyPending_ = true;
@@ -255,24 +273,24 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
       if (c.created_) guardCall(c, "onDestroy", [&] { c.onDestroy(); });
     }
   }
-  // Detach the tops, mark everything dead, sweep the indices once, then free.
-  for (auto& h : roots)
-    if (GameObject* o = h.get()) {
-      if (o->parent_ && o->parent_->destroyPending_) continue;  // goes with its parent
-      std::erase(o->parent_ ? o->parent_->children_ : roots_, o);
-    }
+  detachTops(tops);
+  // Mark everything dead and take it out of the indices, then free.
   for (GameObject* x : all) {
     for (auto& c : x->components_) {
       removeFromUpdate(*c);
+      unindexComponent(*c);
       c->markDead();
     }
+    unindexTag(*x);
     x->markDead();
   }
-  for (auto& [t, list] : typeIndex_) std::erase_if(list, [](Component* c) { return !c->alive(); });
-  for (auto& [t, list] : tagIndex_) std::erase_if(list, [](GameObject* g) { return !g->alive(); });
+  if (std::any_of(all.begin(), all.end(), [](const GameObject* g) { return g->moveNoted_; }))
+    std::erase_if(moved_, [](const GameObject* g) { return g->collected_; });
   // Callbacks above may have queued a deferred destroy of something that dies here.
-  std::erase_if(destroyQueue_, [](GameObject* g) { return !g->alive(); });
-  std::erase_if(destroyComponentQueue_, [](Component* c) { return !c->alive(); });
+  if (!destroyQueue_.empty())
+    std::erase_if(destroyQueue_, [](GameObject* g) { return !g->alive(); });
+  if (!destroyComponentQueue_.empty())
+    std::erase_if(destroyComponentQueue_, [](Component* c) { return !c->alive(); });
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     size_t slot = (*it)->slot_;
     if (slot + 1 != objects_.size()) {
@@ -281,6 +299,47 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     }
     objects_.pop_back();  // frees the object and its components
   }
+}
+
+void World::detachTops(const std::vector<GameObject*>& tops) {
+  // Each sibling list loses its dying members in one pass; a list that loses one member is
+  // searched from the back (by address, touching no object), where the objects made last (most
+  // often the ones to go) are.
+  struct Loss {
+    size_t count = 0;
+    GameObject* one = nullptr;
+  };
+  std::unordered_map<std::vector<GameObject*>*, Loss> losses;
+  for (GameObject* o : tops) {
+    if (o->parent_ && o->parent_->collected_) continue;  // goes with its parent
+    Loss& l = losses[o->parent_ ? &o->parent_->children_ : &roots_];
+    ++l.count;
+    l.one = o;
+  }
+  for (auto& [list, loss] : losses) {
+    if (loss.count == 1) {
+      auto found = std::find(list->rbegin(), list->rend(), loss.one);
+      if (found != list->rend()) list->erase(std::next(found).base());
+    } else {
+      std::erase_if(*list, [](const GameObject* g) { return g->collected_; });
+    }
+  }
+}
+
+void World::followMoves(bool on) {
+  moveFollowers_ += on ? 1 : -1;
+  if (moveFollowers_ > 0) return;
+  moveFollowers_ = 0;
+  for (GameObject* o : moved_) o->moveNoted_ = false;
+  moved_.clear();
+}
+
+void World::takeMoved(std::vector<GameObject*>& out) {
+  for (GameObject* o : moved_) {
+    o->moveNoted_ = false;
+    out.push_back(o);
+  }
+  moved_.clear();
 }
 
 // ---- lifecycle ----
@@ -355,16 +414,42 @@ void World::disableComponent(Component& c) {
 }
 
 void World::addToUpdate(Component& c) {
-  if (c.updateSlot_ >= 0) return;
-  c.updateSlot_ = static_cast<int>(updateList_.size());
-  updateList_.push_back(&c);
+  if (c.updating_) return;
+  c.updating_ = true;
+  ++updating_;
+  if (c.frameCallbacks_ & kCallsUpdate) {
+    c.updateSlot_ = static_cast<int>(updateList_.size());
+    updateList_.push_back(&c);
+  }
+  if (c.frameCallbacks_ & kCallsLateUpdate) {
+    c.lateSlot_ = static_cast<int>(lateList_.size());
+    lateList_.push_back(&c);
+  }
 }
 
 void World::removeFromUpdate(Component& c) {
-  if (c.updateSlot_ < 0) return;
-  updateList_[c.updateSlot_] = nullptr;
-  c.updateSlot_ = -1;
-  ++updateHoles_;
+  if (!c.updating_) return;
+  c.updating_ = false;
+  --updating_;
+  if (c.updateSlot_ >= 0) {
+    updateList_[c.updateSlot_] = nullptr;
+    c.updateSlot_ = -1;
+    ++updateHoles_;
+  }
+  if (c.lateSlot_ >= 0) {
+    lateList_[c.lateSlot_] = nullptr;
+    c.lateSlot_ = -1;
+    ++updateHoles_;
+  }
+}
+
+void World::closeUpdateHoles() {
+  if (updateHoles_ == 0) return;
+  std::erase(updateList_, nullptr);
+  for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<int>(i);
+  std::erase(lateList_, nullptr);
+  for (size_t i = 0; i < lateList_.size(); ++i) lateList_[i]->lateSlot_ = static_cast<int>(i);
+  updateHoles_ = 0;
 }
 
 void World::runStartPhase() {
@@ -558,6 +643,18 @@ void World::broadcastMessage(GameObject& target, std::string_view op, const Fiel
 
 // ---- the frame ----
 
+void World::runFramePass(const std::vector<Component*>& list, const char* what,
+                         void (Component::*callback)()) {
+  // The components lie all over the heap: ask for the ones a few places ahead while this one
+  // runs. The list may grow (or move) inside a callback, so its size is read every time.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+    Component* c = list[i];
+    if (c) guardCall(*c, what, [c, callback] { (c->*callback)(); });
+  }
+}
+
 void World::tick(double frameSeconds) {
   if (!std::isfinite(frameSeconds) || frameSeconds < 0) frameSeconds = 0;
   const double scaled = frameSeconds * time_.exactScale_;
@@ -577,27 +674,15 @@ void World::tick(double frameSeconds) {
     time_.inFixedStep_ = false;
   }
 
-  for (size_t i = 0; i < updateList_.size(); ++i) {
-    Component* c = updateList_[i];
-    if (c) guardCall(*c, "onUpdate", [c] { c->onUpdate(); });
-  }
+  runFramePass(updateList_, "onUpdate", &Component::onUpdate);
   for (auto& hook : afterUpdateHooks_) guard("after update", hook);
   runSequences();
   runDelayedCalls();
-  for (size_t i = 0; i < updateList_.size(); ++i) {
-    Component* c = updateList_[i];
-    if (c) guardCall(*c, "onLateUpdate", [c] { c->onLateUpdate(); });
-  }
+  runFramePass(lateList_, "onLateUpdate", &Component::onLateUpdate);
   for (auto& hook : drawHooks_) guard("draw", hook);
   flushDestroys();
   for (size_t i = 0; i < endHooks_.size(); ++i) guard("end of frame", endHooks_[i]);
-
-  if (updateHoles_ > 0) {
-    std::erase(updateList_, nullptr);
-    for (size_t i = 0; i < updateList_.size(); ++i)
-      updateList_[i]->updateSlot_ = static_cast<int>(i);
-    updateHoles_ = 0;
-  }
+  closeUpdateHoles();
 }
 
 }  // namespace eng

@@ -29,6 +29,7 @@
 #include "engine/core/component.h"
 #include "engine/core/console.h"
 #include "engine/core/game_object.h"
+#include "engine/core/ordered_index.h"
 #include "engine/core/registry.h"
 #include "engine/core/sequence.h"
 
@@ -107,8 +108,13 @@ class World {
   std::vector<T*> findAllOfType() const {
     std::vector<T*> out;
     auto it = typeIndex_.find(std::type_index(typeid(T)));
-    if (it != typeIndex_.end())
-      for (Component* c : it->second) out.push_back(static_cast<T*>(c));
+    if (it != typeIndex_.end()) {
+      out.reserve(it->second.size());
+      it->second.forEach([&](Component* c) {
+        out.push_back(static_cast<T*>(c));
+        return true;
+      });
+    }
     return out;
   }
   // The first T that is enabled on an object active in the hierarchy.
@@ -116,11 +122,15 @@ class World {
   T* findFirstOfType() const {
     auto it = typeIndex_.find(std::type_index(typeid(T)));
     if (it == typeIndex_.end()) return nullptr;
-    for (Component* c : it->second)
-      if (c->isActiveAndEnabled()) return static_cast<T*>(c);
-    return nullptr;
+    T* found = nullptr;
+    it->second.forEach([&](Component* c) {
+      if (!c->isActiveAndEnabled()) return true;
+      found = static_cast<T*>(c);
+      return false;
+    });
+    return found;
   }
-  const std::vector<Component*>& componentsOfType(std::type_index t) const;
+  std::vector<Component*> componentsOfType(std::type_index t) const;
   // An object by path of names from a root ("Canvas/Panel/OK"); a name may end in "[N]" to pick
   // the N-th (0-based) sibling of that name. nullptr when nothing matches.
   GameObject* findByPath(std::string_view path) const;
@@ -156,14 +166,20 @@ class World {
     }
   }
 
-  // Increases whenever any object's local transform is set (physics skips its scan of static
-  // colliders when nothing moved).
+  // Increases whenever any object's local transform is set.
   std::uint64_t transformEpoch() const { return transformEpoch_; }
+  // While followed (a physics world follows moves), each object whose local transform is set is
+  // noted once until the follower takes the notes; objects destroyed meanwhile drop out. Moving
+  // an object moves its descendants too: the follower looks below the objects it is given.
+  void followMoves(bool on);
+  // Appends the objects moved since the last call to `out` and forgets them.
+  void takeMoved(std::vector<GameObject*>& out);
+  bool anyMoved() const { return !moved_.empty(); }
 
   // Counts for tests and benchmarks.
   size_t pendingDelayedCalls() const { return delayed_.size(); }
   size_t runningSequences() const;
-  size_t updatingComponents() const { return updateList_.size() - updateHoles_; }
+  size_t updatingComponents() const { return updating_; }
 
   // Services of the layers above, by type (the preference store, the scene manager, ...). The
   // world does not own them unless given with `own`.
@@ -227,13 +243,22 @@ class World {
   void disableComponent(Component& c);
   void addToUpdate(Component& c);
   void removeFromUpdate(Component& c);
+  void closeUpdateHoles();
+  // Calls `callback` on every component of the list, inside the exception boundary.
+  void runFramePass(const std::vector<Component*>& list, const char* what,
+                    void (Component::*callback)());
   void indexComponent(Component& c);
   void unindexComponent(Component& c);
+  // The typeIndex_ lists `c` belongs in (created when missing).
+  const std::vector<OrderedIndex<Component>*>& indexListsOf(
+      const Component& c, std::vector<OrderedIndex<Component>*>& scratch);
   void indexTag(GameObject& o);
   void unindexTag(GameObject& o);
   void destroyNow(GameObject& o);
   // Destroys objects (with their descendants) now; the indices are swept once for all of them.
   void destroyBatch(const std::vector<GameObject*>& targets);
+  // Takes the tops of a destroy batch out of their parents' children or the roots.
+  void detachTops(const std::vector<GameObject*>& tops);
   std::vector<std::type_index> indexKeys(const Component& c) const;
   void destroyComponentNow(Component& c);
   void scheduleCall(Component& c, std::string_view op, double seconds, const FieldValue& arg);
@@ -250,14 +275,21 @@ class World {
   const TypeRegistry* registry_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
-  std::unordered_map<std::type_index, std::vector<Component*>> typeIndex_;
+  // Lookups by tag and by type, in the order things were indexed (serials from nextIndexSerial_).
+  std::unordered_map<std::string, OrderedIndex<GameObject>> tagIndex_;
+  std::unordered_map<std::type_index, OrderedIndex<Component>> typeIndex_;
   // The typeIndex_ lists each registered type's components go into (entries of typeIndex_ are
   // never removed, so the pointers stay valid).
-  std::unordered_map<const ComponentType*, std::vector<std::vector<Component*>*>> indexListsOfType_;
+  std::unordered_map<const ComponentType*, std::vector<OrderedIndex<Component>*>> indexListsOfType_;
+  std::uint64_t nextIndexSerial_ = 1;
 
+  // Started, active and enabled components, in the order they began updating: those whose type
+  // overrides onUpdate, and those whose type overrides onLateUpdate. A component that leaves is
+  // nulled in place; the holes are closed at the end of the frame.
   std::vector<Component*> updateList_;
+  std::vector<Component*> lateList_;
   size_t updateHoles_ = 0;
+  size_t updating_ = 0;
   std::vector<Handle<Component>> startQueue_;
   // While activateTogether sets flags, components to activate wait here.
   bool deferActivation_ = false;
@@ -278,6 +310,8 @@ class World {
   std::vector<std::function<void()>> endHooks_;
 
   std::uint64_t transformEpoch_ = 0;
+  int moveFollowers_ = 0;
+  std::vector<GameObject*> moved_;
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::shared_ptr<void>> owned_;
   World* previous_ = nullptr;

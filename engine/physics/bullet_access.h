@@ -28,6 +28,8 @@ enum FilterGroup : int {
   kSolidMask = kGroupStatic | kGroupBody,
 };
 
+// For queries and for forces on the engine's own bodies. Add no bodies or objects of your own to
+// it: the step works out its islands over the engine's rigid bodies only.
 btDiscreteDynamicsWorld* bulletWorld(PhysicsWorld& world);
 // The body's Bullet body, brought up to date first (nullptr when it is not in the world).
 btRigidBody* bulletBody(RigidBody& body);

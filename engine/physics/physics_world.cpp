@@ -1,8 +1,12 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/world.h"
 #include "engine/physics/collision.h"
@@ -72,13 +76,57 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Islands of bodies that touch, worked out over the rigid bodies only. Bullet's own pass walks
+// every collision object twice a step to give static ones an island tag of -1; ours have had it
+// since they were made (nothing changes it), and a static object never joins an island.
+class BodyIslands : public btSimulationIslandManager {
+ public:
+  explicit BodyIslands(const std::vector<std::unique_ptr<BodyState>>& bodies) : bodies_(bodies) {}
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    int index = 0;
+    for (auto& b : bodies_) {
+      if (!b->inWorld) continue;
+      btRigidBody& rb = *b->rb;
+      if (!rb.isStaticOrKinematicObject()) rb.setIslandTag(index++);
+      rb.setCompanionId(-1);
+      rb.setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+  }
+  void storeIslandActivationState(btCollisionWorld* /*world*/) override {
+    int index = 0;
+    for (auto& b : bodies_) {
+      if (!b->inWorld) continue;
+      btRigidBody& rb = *b->rb;
+      if (rb.isStaticOrKinematicObject()) {
+        rb.setIslandTag(-1);
+        rb.setCompanionId(-2);
+        continue;
+      }
+      rb.setIslandTag(getUnionFind().find(index));
+      getUnionFind().getElement(index).m_sz = rb.getWorldArrayIndex();
+      rb.setCompanionId(-1);
+      ++index;
+    }
+  }
+
+ private:
+  const std::vector<std::unique_ptr<BodyState>>& bodies_;
+};
+
 // Static things never move by themselves: Bullet's per-step passes over every object are cut
 // down to the rigid bodies (we update a static collider's bounds when its object is moved).
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
                 btCollisionConfiguration* c, const std::vector<std::unique_ptr<BodyState>>& bodies)
-      : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
+      : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {
+    // Bullet frees its island manager with btAlignedFree when it owns one, as it made it.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(BodyIslands), 16)) BodyIslands(bodies);
+  }
   void updateAabbs() override {
     for (auto& b : bodies_)
       if (b->inWorld && b->rb->isActive()) updateSingleAabb(b->rb.get());
@@ -151,7 +199,11 @@ struct PhysicsWorld::Impl {
   std::vector<RigidBody*> pendingBodies;
   bool rehomeAll = false;
   bool anyNeedsPlacing = false;
-  std::uint64_t seenEpoch = ~0ull;  // the world's transform epoch when statics were last checked
+  // The static colliders in the world, by the object they sit on: a moved object (and everything
+  // below it) is looked up here, so statics that keep still cost nothing per step.
+  std::unordered_map<const GameObject*, std::vector<ColliderState*>> staticsOn;
+  std::vector<GameObject*> moved;        // scratch: the objects moved since the last look
+  std::vector<const GameObject*> below;  // scratch: a moved object and its descendants
 
   std::vector<PairKey> overlaps;  // trigger pairs overlapping after the last step, sorted
   std::vector<PairKey> touching;  // solid pairs touching after the last step, sorted
@@ -360,6 +412,7 @@ struct PhysicsWorld::Impl {
     } else {
       obj->setWorldTransform(worldPose(*s.collider));
       s.stamp = transformStamp(&s.collider->gameObject(), nullptr);
+      staticsOn[&s.collider->gameObject()].push_back(&s);
     }
     int group = s.trigger ? (owner ? kGroupBodyTrigger : kGroupStaticTrigger) : kGroupStatic;
     int mask = owner ? kMaskAll : kMaskStatic;
@@ -410,7 +463,12 @@ struct PhysicsWorld::Impl {
     if (s.object) {
       dyn->removeCollisionObject(s.object.get());
       s.object.reset();
-      if (s.owner) std::erase(s.owner->triggers, &s);
+      if (s.owner) {
+        std::erase(s.owner->triggers, &s);
+      } else if (auto it = staticsOn.find(&s.collider->gameObject()); it != staticsOn.end()) {
+        std::erase(it->second, &s);
+        if (it->second.empty()) staticsOn.erase(it);
+      }
     } else if (s.owner) {
       std::erase(s.owner->solids, &s);
       rebuildBody(*s.owner);  // the compound must not keep the shape about to go
@@ -615,14 +673,31 @@ struct PhysicsWorld::Impl {
         }
       }
     }
-    // Static colliders only move when some object's transform was set since we last looked.
-    if (world.transformEpoch() != seenEpoch) syncStatics();
-    seenEpoch = world.transformEpoch();
+    // Static colliders only move with an object moved since we last looked (or one above it).
+    if (world.anyMoved()) syncStatics();
     if (rehomeAll) syncStructure();
   }
 
   void syncStatics() {
-    for (auto& sp : colliders) {
+    moved.clear();
+    world.takeMoved(moved);
+    if (staticsOn.empty()) return;
+    std::vector<ColliderState*> check;
+    for (GameObject* m : moved) {
+      below.assign(1, m);
+      for (size_t i = 0; i < below.size(); ++i) {
+        const GameObject* o = below[i];
+        if (auto it = staticsOn.find(o); it != staticsOn.end())
+          check.insert(check.end(), it->second.begin(), it->second.end());
+        below.insert(below.end(), o->children().begin(), o->children().end());
+      }
+    }
+    // An object and its parent may both have moved: each collider is looked at once, in the
+    // order they joined (so a re-placed one keeps its place among the others).
+    std::sort(check.begin(), check.end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; });
+    check.erase(std::unique(check.begin(), check.end()), check.end());
+    for (ColliderState* sp : check) {
       ColliderState& s = *sp;
       if (!s.placed || s.owner) continue;
       std::uint64_t st = transformStamp(&s.collider->gameObject(), nullptr);
@@ -652,7 +727,7 @@ struct PhysicsWorld::Impl {
 
   void writeBack() {
     // Our own writes are not moves by the game: statics need no new look because of them.
-    bool unchanged = world.transformEpoch() == seenEpoch;
+    bool unchanged = !world.anyMoved();
     for (auto& bp : bodies) {
       BodyState& b = *bp;
       if (b.kinematic || !b.rb->isActive()) continue;
@@ -665,7 +740,10 @@ struct PhysicsWorld::Impl {
         dyn->updateSingleAabb(tr->object.get());
       }
     }
-    if (unchanged) seenEpoch = world.transformEpoch();
+    if (unchanged) {
+      moved.clear();
+      world.takeMoved(moved);
+    }
   }
 
   // Records which children of `target` (compound child index, -1 for a plain shape) penetrate
@@ -962,6 +1040,7 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {
   impl_->self = std::make_shared<PhysicsWorld*>(this);
   world.setService<PhysicsWorld>(this);
+  world.followMoves(true);
   std::weak_ptr<PhysicsWorld*> weak = impl_->self;
   world.addFixedStepHook([weak](double dt) {
     if (auto p = weak.lock(); p && *p) (*p)->step(dt);
@@ -988,6 +1067,7 @@ PhysicsWorld::~PhysicsWorld() {
   m.colliders.clear();
   m.bodies.clear();
   if (m.world.service<PhysicsWorld>() == this) m.world.setService<PhysicsWorld>(nullptr);
+  m.world.followMoves(false);
 }
 
 World& PhysicsWorld::world() const {

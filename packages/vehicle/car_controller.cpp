@@ -60,31 +60,15 @@ void ensureStepper(eng::World& world) {
   });
 }
 
-// The nearest solid hit along a wheel ray: triggers and the vehicle's own body are skipped.
-struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
-  WheelRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-      : ClosestRayResultCallback(from, to), self_(self) {
-    m_collisionFilterGroup = -1;
-    m_collisionFilterMask = eng::physics::kSolidMask;
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj == self_ || !obj->hasContactResponse()) return false;
-    return ClosestRayResultCallback::needsCollision(proxy);
-  }
-  const btCollisionObject* self_;
-};
-
-// Bullet's ray test against a convex shape converges only to a tolerance that grows with the
-// shape's size, so a wheel on a large ground box would read a compression that wobbles by
-// centimetres from step to step and bounce the vehicle. For boxes the hit is worked out exactly
-// (slabs in the box's own frame); other shapes keep Bullet's answer. Returns false for no hit.
-bool exactBoxHit(const btCollisionObject& obj, const btVector3& from, const btVector3& to,
-                 btScalar& fraction, btVector3& normal) {
-  const btCollisionShape* shape = obj.getCollisionShape();
-  if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-  const btTransform& xf = obj.getWorldTransform();
+// Bullet's ray test against a convex shape is a convex cast that converges only to a tolerance
+// that grows with the shape's size, so a wheel on a large ground box would read a compression
+// that wobbles by centimetres from step to step and bounce the vehicle; it is also the dearest
+// part of a wheel's step. Boxes (on their own or in a body's compound) are hit exactly, with slabs
+// in the box's own frame; a triangle mesh gets Bullet's plain ray test against its triangles;
+// other shapes keep Bullet's answer. Returns false for no hit.
+bool exactBoxHit(const btCollisionShape& shape, const btTransform& xf, const btVector3& from,
+                 const btVector3& to, btScalar& fraction, btVector3& normal) {
+  const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
   const btTransform inv = xf.inverse();
   const btVector3 a = inv * from, d = inv * to - a;
   btScalar tmin = 0, tmax = 1;
@@ -135,6 +119,77 @@ std::vector<float> axleShares(const std::vector<float>& axles) {
   for (float& s : out) s /= sum;
   return out;
 }
+
+// One shape at pose `xf` against the ray; false for no hit.
+bool shapeHit(const btCollisionObject& obj, const btCollisionShape& shape, const btTransform& xf,
+              const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) {
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      return exactBoxHit(shape, xf, from, to, fraction, normal);
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      bool hit = false;
+      for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        btScalar f = 1;
+        btVector3 n;
+        if (shapeHit(obj, *compound.getChildShape(i), xf * compound.getChildTransform(i), from, to,
+                     f, n) &&
+            (!hit || f < fraction)) {
+          hit = true;
+          fraction = f;
+          normal = n;
+        }
+      }
+      return hit;
+    }
+    default: {
+      btCollisionWorld::ClosestRayResultCallback ray(from, to);
+      btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+      a.setOrigin(from);
+      b.setOrigin(to);
+      btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(&obj), &shape, xf, ray);
+      if (!ray.hasHit()) return false;
+      fraction = ray.m_closestHitFraction;
+      normal = ray.m_hitNormalWorld;
+      return true;
+    }
+  }
+}
+
+// The nearest solid hit along a wheel ray: triggers and the vehicle's own body are skipped. The
+// broadphase gives the objects whose bounds the ray crosses; each is then hit as above.
+struct WheelRay : btBroadphaseRayCallback {
+  WheelRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : from_(from), to_(to), self_(self) {
+    btVector3 dir = (to - from).normalized();
+    for (int k = 0; k < 3; ++k) {
+      m_rayDirectionInverse[k] = dir[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[k];
+      m_signs[k] = m_rayDirectionInverse[k] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!(proxy->m_collisionFilterGroup & eng::physics::kSolidMask) ||
+        !(proxy->m_collisionFilterMask & eng::physics::kGroupQuery))
+      return true;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj == self_ || !obj->hasContactResponse()) return true;
+    btScalar f = 1;
+    btVector3 n;
+    if (shapeHit(*obj, *obj->getCollisionShape(), obj->getWorldTransform(), from_, to_, f, n) &&
+        (!hit || f < fraction)) {
+      hit = obj;
+      fraction = f;
+      normal = n;
+    }
+    return true;
+  }
+  btVector3 from_, to_;
+  const btCollisionObject* self_;
+  const btCollisionObject* hit = nullptr;
+  btScalar fraction = 1;
+  btVector3 normal{0, 1, 0};
+};
 
 btVector3 flatten(const btVector3& v, const btVector3& normal) {
   btVector3 r = v - normal * v.dot(normal);
@@ -316,20 +371,17 @@ void CarController::fixedStep(double seconds) {
     c.mount = xf * btVector3(side, mountHeight, axles[axle]);
     btVector3 to = c.mount - up * rayLength;
     WheelRay ray(c.mount, to, chassis);
-    bw->rayTest(c.mount, to, ray);
+    bw->getBroadphase()->rayTest(c.mount, to, ray);
     compression_[i] = 0;
     WheelState& w = wheels_[i];
     w.hub = {side, mountHeight - suspensionTravel, axles[axle]};
     w.grounded = false;
-    if (!ray.hasHit()) continue;
-    btScalar fraction = ray.m_closestHitFraction;
-    btVector3 normal = ray.m_hitNormalWorld;
-    exactBoxHit(*ray.m_collisionObject, c.mount, to, fraction, normal);  // boxes: exact
+    if (!ray.hit) continue;
     c.hit = true;
-    c.point = c.mount.lerp(to, fraction);
-    c.normal = normal.normalized();
-    compression_[i] = rayLength * (1 - fraction);
-    w.hub.y = mountHeight - (rayLength * fraction - wheelRadius);
+    c.point = c.mount.lerp(to, ray.fraction);
+    c.normal = ray.normal.normalized();
+    compression_[i] = rayLength * (1 - ray.fraction);
+    w.hub.y = mountHeight - (rayLength * ray.fraction - wheelRadius);
     w.grounded = true;
     ++wheelsOnGround;
     if (c.driven && !c.locked) ++driven;

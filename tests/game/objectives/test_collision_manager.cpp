@@ -208,8 +208,9 @@ struct CouplingLevel : DrivingLevel {
 
 TEST(Coupling, SwapsTheTruckForTheRigAndCompletesTwoSecondsLater) {
   CouplingLevel l(true);
-  const eng::Vec3 truckAt = l.bus->position();
   while (l.dummy->activeSelf()) l.w.tick(DrivingLevel::kFrame);
+  // Where the truck stood when it reached the point (it is put away there).
+  const eng::Vec3 truckAt = l.bus->position();
   const double t0 = l.now();
   EXPECT_FALSE(l.point->getComponent<eng::Renderer>()->enabled());
   EXPECT_TRUE(l.rig->activeSelf());

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <memory>
 
 #include "driving_world.h"
 #include "engine/input/input.h"
 #include "packages/vehicle/handling.h"
+#include "engine/physics/mesh_collider.h"
 #include "packages/vehicle/vehicle_settings.h"
 
 using test::DrivingWorld;
@@ -124,6 +126,45 @@ TEST(CarController, WheelRaysIgnoreTriggerVolumes) {
   zone.setActive(true);
   d.run(3);
   EXPECT_NEAR(inside.gameObject().position().y, outside.gameObject().position().y, 0.01f);
+}
+
+TEST(CarController, WheelsStandOnAMeshRoadAndABoxKerbAsOnTheGround) {
+  // Three buses at rest: on the ground (top at 0), on a triangle-mesh road 0.1 m up, on a kerb
+  // slab (a box) 0.2 m up, and one across the kerb's edge with one side on it. The wheels find
+  // each surface exactly, so each bus stands its surface's height above the one on the ground.
+  DrivingWorld d;
+  auto& onGround = vehicle::buildVehicle(d.w, "ground", vehicle::busPreset(), {0, 1, 0});
+  auto& road = d.w.createObject("road");
+  road.setActive(false);
+  road.setPosition({20, 0.1f, 0});
+  auto& mesh = road.addComponent<eng::MeshCollider>();
+  mesh.generate = eng::MeshShape::Plane;
+  mesh.size = {10, 0, 24};
+  mesh.cells = 4;
+  road.setActive(true);
+  auto& onRoad = vehicle::buildVehicle(d.w, "road", vehicle::busPreset(), {20, 1.1f, 0});
+  auto& kerb = d.w.createObject("kerb");
+  kerb.setActive(false);
+  kerb.setPosition({40, 0.1f, 0});
+  kerb.addComponent<eng::BoxCollider>().size = {10, 0.2f, 24};
+  kerb.setActive(true);
+  auto& onKerb = vehicle::buildVehicle(d.w, "kerb", vehicle::busPreset(), {40, 1.2f, 0});
+  // Half on the kerb: its left wheels (x < 0 in its frame) on the slab's right edge.
+  auto& across = vehicle::buildVehicle(d.w, "across", vehicle::busPreset(), {46, 1.2f, 0});
+  d.run(4);
+  const float y = onGround.gameObject().position().y;
+  const int all = onGround.wheelCount();
+  EXPECT_EQ(onGround.wheelsOnGround, all);
+  EXPECT_EQ(onRoad.wheelsOnGround, all);
+  EXPECT_EQ(onKerb.wheelsOnGround, all);
+  EXPECT_EQ(across.wheelsOnGround, all);
+  EXPECT_NEAR(onRoad.gameObject().position().y - y, 0.1f, 0.005f);
+  EXPECT_NEAR(onKerb.gameObject().position().y - y, 0.2f, 0.005f);
+  // Across the edge: leaning towards the low side, between the two heights.
+  const float acrossY = across.gameObject().position().y - y;
+  EXPECT_GT(acrossY, 0.02f);
+  EXPECT_LT(acrossY, 0.18f);
+  EXPECT_GT(std::fabs(across.gameObject().right().y), 0.005f);
 }
 
 TEST(CarController, FrozenVehicleIgnoresItsControlsAndDrivesOnOnceReleased) {
