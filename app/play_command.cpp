@@ -9,9 +9,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/render/material.h"
+#include "engine/render/material_file.h"
+#include "engine/render/texture_registry.h"
 
 #ifdef CITYHAUL_HAS_WINDOW
-#include "backend/material_file.h"
 #include "backend/player.h"
 #endif
 
@@ -56,6 +57,7 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   options.screenshot = play.screenshot;
   options.vsync = play.vsync;
   options.sound = !play.mute;
+  options.assetRoot = std::string(CITYHAUL_SOURCE_DIR) + "/assets";
   backend::Player player(world, options);
   if (!player.open(error)) {
     err << "cityhaul play: " << error << '\n';
@@ -65,14 +67,13 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   // A scene file named on the command line is relative to the working folder.
   const std::string sceneFile =
       play.sceneFile.empty() ? "" : std::filesystem::absolute(play.sceneFile).string();
-  // Material colours come from the scene folder's table (and the one beside a scene file); they
-  // are defined before the scene refers to them.
-  std::vector<std::string> tables{o.sceneRoot + "/materials.json"};
-  if (!sceneFile.empty())
-    tables.push_back((std::filesystem::path(sceneFile).parent_path() / "materials.json").string());
-  for (const std::string& table : tables)
-    if (backend::loadMaterialFile(*world.service<eng::MaterialLibrary>(), table, error) < 0)
-      world.console().error(error);
+  // The program has defined the scene folder's material table; a scene file may bring its own,
+  // defined before the scene refers to it.
+  if (!sceneFile.empty() &&
+      eng::loadMaterialFile(
+          *world.service<eng::MaterialLibrary>(), world.service<eng::TextureRegistry>(),
+          (std::filesystem::path(sceneFile).parent_path() / "materials.json").string(), error) < 0)
+    world.console().error(error);
   try {
     if (!sceneFile.empty())
       program.loadFileNow(sceneFile);

@@ -24,7 +24,7 @@ namespace backend {
 
 // What needs the GL context: made after it, destroyed before it.
 struct Player::Gl {
-  explicit Gl(const Font& font) : painter(font) {}
+  Gl(const Font& font, const std::string& assetRoot) : scene(assetRoot), painter(font) {}
   SceneRenderer scene;
   UiPainter painter;
   RgbaImage lastFrame;
@@ -118,7 +118,7 @@ bool Player::open(std::string& error) {
     world_.console().log("player: cannot read the font " + options_.fontPath +
                          "; texts are not drawn");
   try {
-    gl_ = std::make_unique<Gl>(*font_);
+    gl_ = std::make_unique<Gl>(*font_, options_.assetRoot);
   } catch (const std::exception& e) {
     error = e.what();
     return false;

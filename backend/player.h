@@ -43,6 +43,7 @@ struct PlayerOptions {
   std::string fontPath = Font::kDefaultPath;
   std::string title = "cityhaul";
   bool sound = true;  // false: no audio device is touched (tests, `cityhaul play --mute`)
+  std::string assetRoot;  // the folder model files are named relative to
 };
 
 class Player {

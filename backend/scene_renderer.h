@@ -1,27 +1,52 @@
-// Draws the 3D world: every enabled Renderer on an object active in the hierarchy, through the
-// main camera (Camera::main, else the first enabled camera), lit by one directional light and
-// the scene's ambient colour. Opaque materials draw first; materials with a transparent shader
-// draw after them, far to near, blended by their colour's alpha. The sky material's colour (else
-// the camera's background colour) clears the view. Needs a current OpenGL 3.3 context.
+// Draws the 3D world through the main camera (Camera::main, else the first enabled camera):
+// every enabled Renderer on an object active in the hierarchy, with its mesh (a built-in
+// primitive, a mesh of the world's MeshLibrary, or a glTF model file under the asset folder)
+// and one material per sub-mesh slot.
+//
+// Each frame: the look (RenderSettings::activeLook) gives the sky gradient with its sun disk,
+// the sun, the hemisphere ambient light and the haze, which fades to the horizon colour so the
+// distance meets the sky. Opaque draws are culled against the view, grouped by mesh, sub-mesh
+// and material and drawn instanced; the sun's shadow map (medium and high quality) covers the
+// ground around and ahead of the camera; transparent materials draw after, far to near, blended
+// by their alpha. Colours are authored in sRGB, lit in linear light and written back as sRGB.
+// Buffers and lists live across frames: a steady scene allocates nothing per frame.
+// Needs a current OpenGL 3.3 context.
 #pragma once
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "backend/gl.h"
 #include "backend/gl_shader.h"
 #include "engine/render/color.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
 
 namespace eng {
 class World;
 class Camera;
+struct Material;
 }  // namespace eng
 
 namespace backend {
 
+// What the last frame cost the GPU side.
+struct DrawStats {
+  int drawCalls = 0;
+  long long triangles = 0;
+  int renderers = 0;  // drawn (after culling)
+  int culled = 0;
+};
+
 class SceneRenderer {
  public:
-  SceneRenderer();
+  // `assetRoot`: the folder model files are named relative to ("" for the working folder).
+  explicit SceneRenderer(std::string assetRoot = "");
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -29,23 +54,59 @@ class SceneRenderer {
   // Draws into the current framebuffer of `width` x `height` pixels.
   void draw(eng::World& world, int width, int height);
   // Renderers drawn by the last draw().
-  int lastDrawn() const { return lastDrawn_; }
+  int lastDrawn() const { return stats_.renderers; }
+  const DrawStats& stats() const { return stats_; }
 
   // The camera draw() uses.
   static eng::Camera* viewCamera(const eng::World& world);
-  // The colour the view is cleared with.
+  // The colour behind the world at the horizon (the haze's colour), as authored (sRGB).
   static eng::Color skyColor(const eng::World& world, const eng::Camera* camera);
 
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
+    std::vector<eng::SubMesh> subMeshes;
+    eng::Bounds bounds;
+    bool boxUv = false;   // a primitive: faces are mapped by their size in metres
+    eng::MeshRef source;  // the library mesh it was made from (to see a replacement)
   };
-  const GpuMesh& mesh(const std::string& name);
+  struct Item {
+    const GpuMesh* mesh;
+    uint32_t subMesh;
+    const eng::Material* material;
+    glm::mat4 model;
+    float depth;
+    bool shadows;
+  };
 
-  GlProgram program_;
+  const GpuMesh& mesh(eng::World& world, const std::string& name);
+  GpuMesh upload(const eng::Mesh& m, bool boxUv);
+  void release(GpuMesh& m);
+  GLuint texture(eng::World& world, const std::string& name);
+  void ensureShadowMap(int size);
+  void drawSky(const eng::Look& look, const glm::mat4& invViewProj, const glm::vec3& camPos);
+  // Groups consecutive items of the same mesh, sub-mesh and material into instanced draws.
+  void drawBatches(const std::vector<Item>& items, const GlProgram& program, bool withMaterials,
+                   eng::World& world);
+  void bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& program);
+
+  std::string assetRoot_;
+  GlProgram lit_, depth_, sky_;
+  GLuint skyVao_ = 0;
+  GLuint instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  GLuint white_ = 0;
+  float maxAnisotropy_ = 0;
   std::map<std::string, GpuMesh, std::less<>> meshes_;
-  int lastDrawn_ = 0;
+  std::map<std::string, GLuint, std::less<>> textures_;
+  std::set<std::string, std::less<>> reported_;  // mesh and texture names already refused
+  uint64_t libraryRevision_ = ~0ull;
+  std::vector<Item> opaque_, transparent_, casters_;
+  std::vector<float> instances_;
+  DrawStats stats_;
+  eng::RenderQuality quality_ = eng::RenderQuality::High;
 };
 
 }  // namespace backend
