@@ -10,6 +10,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/render/material.h"
 #include "engine/render/material_file.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/texture_registry.h"
 
 #ifdef CITYHAUL_HAS_WINDOW
@@ -17,6 +18,15 @@
 #endif
 
 namespace app {
+
+std::string parseFlight(const std::string& name, LevelStart& level) {
+  if (name == "downtown") return parseLevelStart("0:1", level);
+  if (name.rfind("route:", 0) == 0) {
+    const std::string why = parseLevelStart(name.substr(6), level);
+    return why.empty() ? "" : "route:MODE:LEVEL: " + why;
+  }
+  return "unknown flight \"" + name + "\" (downtown, or route:MODE:LEVEL)";
+}
 
 int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostream& err) {
 #ifndef CITYHAUL_HAS_WINDOW
@@ -39,6 +49,13 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
       return 2;
     }
   }
+  if (!play.flight.empty()) {
+    const std::string why = parseFlight(play.flight, level);
+    if (!why.empty()) {
+      err << "cityhaul play: --flight: " << why << '\n';
+      return 2;
+    }
+  }
   ProgramOptions o;
   o.dataDir = dataDir;
   o.sceneRoot = common.sceneRoot.empty() ? defaultSceneRoot() : common.sceneRoot;
@@ -58,6 +75,18 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   options.vsync = play.vsync;
   options.sound = !play.mute;
   options.assetRoot = std::string(CITYHAUL_SOURCE_DIR) + "/assets";
+  options.flight = play.flight;
+  options.frameStats = play.frameStats;
+  if (!play.flight.empty()) {
+    // A measurement: as fast as the machine draws, and silent.
+    options.vsync = false;
+    options.sound = false;
+  }
+  if (!play.quality.empty()) {
+    auto* settings = world.service<eng::RenderSettings>();
+    eng::parseQuality(play.quality, settings->quality);
+    settings->qualityFromPreference = false;
+  }
   backend::Player player(world, options);
   if (!player.open(error)) {
     err << "cityhaul play: " << error << '\n';

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/flight.h"
 #include "backend/font.h"
 #include "backend/keyboard.h"
 #include "backend/overlay.h"
@@ -42,8 +43,10 @@ struct PlayerOptions {
   bool vsync = true;
   std::string fontPath = Font::kDefaultPath;
   std::string title = "cityhaul";
-  bool sound = true;  // false: no audio device is touched (tests, `cityhaul play --mute`)
+  bool sound = true;      // false: no audio device is touched (tests, `cityhaul play --mute`)
   std::string assetRoot;  // the folder model files are named relative to
+  std::string flight;     // a camera flight (backend/flight.h): flies it, prints its figures, stops
+  std::string frameStats;  // a CSV file of per-frame figures, written when the loop ends
 };
 
 class Player {
@@ -83,6 +86,8 @@ class Player {
   std::unique_ptr<Font> font_;
   std::unique_ptr<Gl> gl_;
   std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<Flight> flight_;
+  FrameStats stats_;
   UiLayout layout_;
   DrivingKeys driving_;
   eng::Handle<eng::Component> pressed_;  // the control the primary button went down on

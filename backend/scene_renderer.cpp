@@ -47,8 +47,7 @@ out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vShadow;
-flat out int vTop;
+out vec3 vShadow;
 void main() {
   vec4 w = iModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
@@ -59,30 +58,30 @@ void main() {
     vec3 scale = vec3(length(m[0]), length(m[1]), length(m[2]));
     vec3 p = (aPos + 0.5) * scale;
     vec3 n = abs(aNormal);
-    vTop = (n.y > n.x && n.y > n.z && aNormal.y > 0.0) ? 1 : 0;
-    vec2 uv = (n.y > n.x && n.y > n.z) ? p.xz : (n.x > n.z ? p.zy : p.xy);
-    vUv = vTop == 1 ? uv * uTiling.x : uv * uTiling;
+    bool lying = n.y > n.x && n.y > n.z;
+    vec2 uv = lying ? p.xz : (n.x > n.z ? p.zy : p.xy);
+    vUv = lying ? uv * uTiling.x : uv * uTiling;
   } else {
-    vTop = 0;
     vUv = aUv * uTiling;
   }
-  vColor = aColor;
-  vShadow = uLightViewProj * w;
+  // Lighting is done in linear light with a gamma of 2: squared in, square root out.
+  vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
+  // The light's matrix maps straight to shadow-map coordinates (0..1, the bias included).
+  vShadow = (uLightViewProj * w).xyz;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// Compiled three times, with SHADOW_TAPS 0 (no shadows), 1 (one filtered compare: a soft
+// edge of a texel) or 4 (four of them half a texel apart: a wider filtered edge).
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadow;
-flat in int vTop;
+in vec3 vShadow;
 uniform sampler2D uTexture;
-uniform sampler2D uTopTexture;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;  // 0: no shadows, 1, or 4 (a filtered edge)
 uniform float uShadowTexel;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -91,42 +90,36 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
-uniform vec3 uSunFogColor;
-uniform vec2 uFog;
+uniform vec2 uFog;  // start, 1 / (end - start)
 uniform vec3 uCameraPos;
 out vec4 fragColor;
 
-float sunlight(float ndl) {
-  if (uShadowTaps == 0) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // The bias grows on surfaces at a grazing angle to the sun.
-  p.z -= uShadowTexel * (1.5 + 3.0 * (1.0 - ndl));
-  if (uShadowTaps == 1) return texture(uShadowMap, p);
-  float s = 0.0;
-  s += texture(uShadowMap, p + vec3(-0.5, -0.5, 0.0) * uShadowTexel);
-  s += texture(uShadowMap, p + vec3(0.5, -0.5, 0.0) * uShadowTexel);
-  s += texture(uShadowMap, p + vec3(-0.5, 0.5, 0.0) * uShadowTexel);
-  s += texture(uShadowMap, p + vec3(0.5, 0.5, 0.0) * uShadowTexel);
-  return s * 0.25;
+float sunlight() {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#elif SHADOW_TAPS == 1
+  return texture(uShadowMap, vShadow);
+#else
+  float h = 0.5 * uShadowTexel;
+  return 0.25 * (texture(uShadowMap, vShadow + vec3(-h, -h, 0.0)) +
+                 texture(uShadowMap, vShadow + vec3(h, -h, 0.0)) +
+                 texture(uShadowMap, vShadow + vec3(-h, h, 0.0)) +
+                 texture(uShadowMap, vShadow + vec3(h, h, 0.0)));
+#endif
 }
 
 void main() {
-  vec4 albedo = uColor * vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
-  albedo *= vTop == 1 ? texture(uTopTexture, vUv) : texture(uTexture, vUv);
+  vec4 t = texture(uTexture, vUv);
+  vec4 albedo = uColor * vColor * vec4(t.rgb * t.rgb, t.a);
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uSunDir), 0.0);
-  float sun = ndl > 0.0 ? sunlight(ndl) : 0.0;
+  float sun = sunlight();
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 lit = albedo.rgb * (ambient + uSunColor * ndl * (0.25 + 0.75 * sun)) + uEmission;
-  vec3 toPoint = vWorld - uCameraPos;
-  float dist = length(toPoint);
-  float haze = smoothstep(uFog.x, uFog.y, dist);
-  float towardsSun = pow(max(dot(toPoint / max(dist, 1e-4), -uSunDir), 0.0), 6.0);
-  vec3 fog = mix(uFogColor, uSunFogColor, towardsSun * 0.6);
-  lit = mix(lit, fog, haze);
-  fragColor = vec4(pow(max(lit, vec3(0.0)), vec3(1.0 / 2.2)), albedo.a);
+  vec3 lit = albedo.rgb * (ambient + uSunColor * (ndl * (0.25 + 0.75 * sun))) + uEmission;
+  float haze = clamp((distance(vWorld, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+  lit = mix(lit, uFogColor, haze * haze * (3.0 - 2.0 * haze));
+  fragColor = vec4(sqrt(max(lit, vec3(0.0))), albedo.a);
 }
 )";
 
@@ -141,18 +134,20 @@ void main() {}
 
 // The sky: a full-screen triangle; each pixel's view ray gives the gradient and the sun.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vRay;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = far.xyz / far.w - uCameraPos;
+  // On the far plane, behind everything drawn.
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -162,8 +157,7 @@ uniform vec3 uSunFogColor;
 uniform float uSunDisk;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 ray = normalize(far.xyz / far.w - uCameraPos);
+  vec3 ray = normalize(vRay);
   float up = ray.y;
   vec3 c = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.55))
                      : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
@@ -171,13 +165,13 @@ void main() {
   c = mix(c, uSunFogColor, pow(towardsSun, 6.0) * 0.6 * (1.0 - clamp(up * 2.0, 0.0, 1.0)));
   c += uSunColor * pow(towardsSun, 180.0) * 0.35;
   c = mix(c, vec3(1.0, 0.98, 0.92) * 1.6, smoothstep(uSunDisk - 0.00015, uSunDisk, towardsSun));
-  fragColor = vec4(pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+  fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
 }
 )";
 
+// Authored (sRGB) colour to the shaders' linear light, with the same gamma of 2 they use.
 glm::vec3 linear(eng::Color c) {
-  return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
-          std::pow(std::max(c.b, 0.0f), 2.2f)};
+  return {c.r * c.r, c.g * c.g, c.b * c.b};
 }
 
 bool isTransparent(const eng::Material* m, const eng::ShaderRegistry* shaders) {
@@ -217,11 +211,16 @@ void sphereOf(const eng::Bounds& b, const glm::mat4& model, glm::vec3& centre, f
 
 constexpr int kFloatsPerVertex = 12;  // position, normal, uv, colour
 
+std::string litSource(int taps) {
+  return "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) + "\n" + kLitFragment;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::string assetRoot)
     : assetRoot_(std::move(assetRoot)),
-      lit_(kLitVertex, kLitFragment),
+      lit_{GlProgram(kLitVertex, litSource(0).c_str()), GlProgram(kLitVertex, litSource(1).c_str()),
+           GlProgram(kLitVertex, litSource(4).c_str())},
       depth_(kDepthVertex, kDepthFragment),
       sky_(kSkyVertex, kSkyFragment) {
   glGenVertexArrays(1, &skyVao_);
@@ -232,8 +231,14 @@ SceneRenderer::SceneRenderer(std::string assetRoot)
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Anisotropic filtering where the driver has it in hardware: a software rasteriser pays for it
+  // with every textured pixel (three times the frame time on llvmpipe), so it is left off there.
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = rendererName && (std::strstr(rendererName, "llvmpipe") ||
+                                         std::strstr(rendererName, "softpipe") ||
+                                         std::strstr(rendererName, "swrast"));
   GLint extensions = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  if (!software) glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
   for (GLint i = 0; i < extensions; ++i) {
     const char* e =
         reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
@@ -241,10 +246,11 @@ SceneRenderer::SceneRenderer(std::string assetRoot)
               std::strcmp(e, "GL_ARB_texture_filter_anisotropic") == 0))
       glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maxAnisotropy_);
   }
-  lit_.use();
-  glUniform1i(lit_.uniform("uTexture"), 0);
-  glUniform1i(lit_.uniform("uTopTexture"), 1);
-  glUniform1i(lit_.uniform("uShadowMap"), 2);
+  for (const GlProgram& p : lit_) {
+    p.use();
+    glUniform1i(p.uniform("uTexture"), 0);
+    glUniform1i(p.uniform("uShadowMap"), 2);
+  }
   glUseProgram(0);
 }
 
@@ -281,6 +287,20 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) 
   GpuMesh g;
   g.boxUv = boxUv;
   g.subMeshes = mesh.subMeshes;
+  // Faces that look up go to the end of their sub-mesh (see topFirst).
+  std::vector<std::uint32_t> indices = mesh.indices;
+  for (const eng::SubMesh& sm : mesh.subMeshes) {
+    std::vector<std::uint32_t> sides, tops;
+    for (uint32_t i = sm.firstIndex; i + 2 < sm.firstIndex + sm.indexCount; i += 3) {
+      const uint32_t* t = &mesh.indices[i];
+      const bool up = boxUv && !mesh.normals.empty() && mesh.normals[t[0]].y > 0.7f &&
+                      mesh.normals[t[1]].y > 0.7f && mesh.normals[t[2]].y > 0.7f;
+      (up ? tops : sides).insert((up ? tops : sides).end(), t, t + 3);
+    }
+    std::copy(sides.begin(), sides.end(), indices.begin() + sm.firstIndex);
+    std::copy(tops.begin(), tops.end(), indices.begin() + sm.firstIndex + sides.size());
+    g.topFirst.push_back(sm.firstIndex + static_cast<uint32_t>(sides.size()));
+  }
   g.bounds = mesh.bounds;
   if (g.bounds.empty())
     for (const auto& p : mesh.positions) g.bounds.add(p);
@@ -293,8 +313,8 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) 
   glGenBuffers(1, &g.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-               mesh.indices.data(), GL_STATIC_DRAW);
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   const GLsizei stride = kFloatsPerVertex * sizeof(float);
   const GLint sizes[4] = {3, 3, 2, 4};
   size_t offset = 0;
@@ -370,8 +390,9 @@ GLuint SceneRenderer::texture(eng::World& world, const std::string& name) {
     } else {
       glGenTextures(1, &id);
       glBindTexture(GL_TEXTURE_2D, id);
-      // The pictures are sRGB: sampling gives linear light.
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+      // The pictures are sRGB; the shader squares what it samples (cheaper than an sRGB
+      // format on a software rasteriser, and the same gamma of 2 as the rest of the lighting).
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
       stbi_image_free(px);
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -397,8 +418,11 @@ void SceneRenderer::ensureShadowMap(int size) {
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Outside the map is in the sun.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -429,11 +453,7 @@ void SceneRenderer::bindMaterial(const eng::Material* m, eng::World& world, cons
   const glm::vec3 e = m ? linear(m->emission) : glm::vec3(0);
   glUniform3f(p.uniform("uEmission"), e.r, e.g, e.b);
   glUniform2f(p.uniform("uTiling"), m ? m->tiling.x : 1, m ? m->tiling.y : 1);
-  const GLuint main = texture(world, m ? m->mainTexture : std::string());
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, m && !m->topTexture.empty() ? texture(world, m->topTexture) : main);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, main);
+  glBindTexture(GL_TEXTURE_2D, texture(world, m ? m->mainTexture : std::string()));
 }
 
 void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram& program,
@@ -475,13 +495,29 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram&
       glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
                             reinterpret_cast<const void*>((i * 16 + c * 4) * sizeof(float)));
     const eng::SubMesh& s = it.mesh->subMeshes[it.subMesh];
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(s.firstIndex * sizeof(std::uint32_t)),
-                            static_cast<GLsizei>(end - i));
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<long long>(s.indexCount / 3) * static_cast<long long>(end - i);
+    const uint32_t top = it.mesh->topFirst[it.subMesh];
+    const eng::Material* m = withMaterials ? it.material : nullptr;
+    if (m && !m->topTexture.empty() && top < s.firstIndex + s.indexCount) {
+      // A block with a roof of its own: the sides, then the top with the top texture.
+      drawRange(s.firstIndex, top - s.firstIndex, end - i);
+      glBindTexture(GL_TEXTURE_2D, texture(world, m->topTexture));
+      drawRange(top, s.firstIndex + s.indexCount - top, end - i);
+      bound = nullptr;
+      first = true;
+    } else {
+      drawRange(s.firstIndex, s.indexCount, end - i);
+    }
     i = end;
   }
+}
+
+void SceneRenderer::drawRange(uint32_t first, uint32_t count, size_t instances) {
+  if (count == 0) return;
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(first * sizeof(std::uint32_t)),
+                          static_cast<GLsizei>(instances));
+  ++stats_.drawCalls;
+  stats_.triangles += static_cast<long long>(count / 3) * static_cast<long long>(instances);
 }
 
 void SceneRenderer::drawSky(const eng::Look& look, const glm::mat4& invViewProj,
@@ -503,14 +539,13 @@ void SceneRenderer::drawSky(const eng::Look& look, const glm::mat4& invViewProj,
   const eng::Vec3 d = eng::sunDirection(look);
   glUniform3f(sky_.uniform("uSunDir"), d.x, d.y, d.z);
   glUniform1f(sky_.uniform("uSunDisk"), look.sunDiskSize);
-  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   ++stats_.triangles;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::draw(eng::World& world, int width, int height) {
@@ -571,7 +606,9 @@ void SceneRenderer::draw(eng::World& world, int width, int height) {
     sphereOf(m.bounds, model, centre, radius);
     const bool seen =
         frustum.sees(centre, radius) && glm::distance(centre, camPos) - radius < drawDistance;
-    const bool casts = shadowSize > 0 && r->castShadows &&
+    // Flat things (the ground, roads, markings) throw no shadow worth its cost.
+    const float height = m.bounds.size().y * glm::length(glm::vec3(model[1]));
+    const bool casts = shadowSize > 0 && r->castShadows && height > 0.3f &&
                        glm::distance(glm::vec3(centre.x, 0, centre.z), shadowCentre) - radius <
                            shadowRadius * 1.5f;
     if (!seen && !casts) {
@@ -613,7 +650,7 @@ void SceneRenderer::draw(eng::World& world, int width, int height) {
   // camera, moved in whole texels so edges do not crawl as the camera moves.
   const eng::Vec3 sunE = eng::sunDirection(look);
   const glm::vec3 sun(sunE.x, sunE.y, sunE.z);
-  glm::mat4 lightViewProj(1.0f);
+  glm::mat4 lightViewProj(1.0f), shadowMatrix(1.0f);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
@@ -633,6 +670,10 @@ void SceneRenderer::draw(eng::World& world, int width, int height) {
         glm::orthoLH_NO(c.x - shadowRadius, c.x + shadowRadius, c.y - shadowRadius,
                         c.y + shadowRadius, c.z - depthRange * 0.5f, c.z + depthRange * 0.5f);
     lightViewProj = proj * lightRot;
+    // Clip space to shadow-map coordinates, moved a little towards the light against acne.
+    glm::mat4 toMap(0.5f);
+    toMap[3] = glm::vec4(0.5f, 0.5f, 0.5f - 2.5f / static_cast<float>(shadowSize), 1);
+    shadowMatrix = toMap * lightViewProj;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -646,18 +687,16 @@ void SceneRenderer::draw(eng::World& world, int width, int height) {
   }
 
   glViewport(vx, vy, vw, vh);
-  if (!ownBackground) drawSky(look, glm::inverse(viewProj), camPos);
 
-  lit_.use();
-  glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  glUniform1i(lit_.uniform("uShadowTaps"),
-              shadowSize == 0 ? 0 : (quality_ == eng::RenderQuality::High ? 4 : 1));
-  glUniform1f(lit_.uniform("uShadowTexel"), shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0);
+  const GlProgram& lit = lit_[shadowSize == 0 ? 0 : (quality_ == eng::RenderQuality::High ? 2 : 1)];
+  lit.use();
+  glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glUniform1f(lit.uniform("uShadowTexel"), shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowSize ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  auto set = [&](const char* u, glm::vec3 v) { glUniform3f(lit_.uniform(u), v.x, v.y, v.z); };
+  auto set = [&](const char* u, glm::vec3 v) { glUniform3f(lit.uniform(u), v.x, v.y, v.z); };
   set("uSunDir", sun);
   set("uSunColor", linear(look.sunColor) * look.sunIntensity);
   // The scene's ambient colour scales the look's hemisphere light (0.4 grey is neutral).
@@ -669,15 +708,18 @@ void SceneRenderer::draw(eng::World& world, int width, int height) {
   set("uFogColor", fogColor);
   set("uSunFogColor",
       ownBackground ? fogColor : (linear(look.skyHorizon) + linear(look.sunColor)) * 0.5f);
-  glUniform2f(lit_.uniform("uFog"), fogStart, fogEnd);
+  glUniform2f(lit.uniform("uFog"), fogStart, 1.0f / std::max(fogEnd - fogStart, 1.0f));
   set("uCameraPos", camPos);
 
   glDepthMask(GL_TRUE);
-  drawBatches(opaque_, lit_, true, world);
+  drawBatches(opaque_, lit, true, world);
+  // The sky after the opaque world: only the pixels nothing covers are shaded.
+  if (!ownBackground) drawSky(look, glm::inverse(viewProj), camPos);
+  lit.use();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBatches(transparent_, lit_, true, world);
+  drawBatches(transparent_, lit, true, world);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

@@ -67,7 +67,10 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::vector<eng::SubMesh> subMeshes;
     eng::Bounds bounds;
-    bool boxUv = false;   // a primitive: faces are mapped by their size in metres
+    bool boxUv = false;  // a primitive: faces are mapped by their size in metres
+    // Per sub-mesh, the first index of its faces that look up (they come last), so a material
+    // with a top texture draws them with it; the sub-mesh end when there are none.
+    std::vector<uint32_t> topFirst;
     eng::MeshRef source;  // the library mesh it was made from (to see a replacement)
   };
   struct Item {
@@ -89,9 +92,11 @@ class SceneRenderer {
   void drawBatches(const std::vector<Item>& items, const GlProgram& program, bool withMaterials,
                    eng::World& world);
   void bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& program);
+  void drawRange(uint32_t first, uint32_t count, size_t instances);
 
   std::string assetRoot_;
-  GlProgram lit_, depth_, sky_;
+  GlProgram lit_[3];  // without shadows, with one filtered tap, with four
+  GlProgram depth_, sky_;
   GLuint skyVao_ = 0;
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
