@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 
 namespace backend {
 
@@ -69,7 +70,8 @@ bool isRoutePoint(const std::string& name) {
 
 void collect(const eng::GameObject& o, std::vector<eng::Vec3>& out) {
   if (!o.activeInHierarchy()) return;
-  if (isRoutePoint(o.name())) out.push_back(o.position());
+  // Only things in the world (a marker, a pump): the UI's "Fuel" gauge is no place to go.
+  if (isRoutePoint(o.name()) && o.getComponent<eng::Renderer>()) out.push_back(o.position());
   for (const eng::GameObject* c : o.children()) collect(*c, out);
 }
 

@@ -2,7 +2,7 @@
 //
 //   downtown          low over the busiest stretch of street, looking ahead and to the sides
 //   route:MODE:LEVEL  along the level's route: from the player's vehicle through every active
-//                     stop, drop, fuel and end point of the level, nearest first
+//                     drawn object named as a stop, drop point, fuel or end point, nearest first
 //
 // A flight moves the view camera each frame before the world is drawn (after the game's own
 // cameras have moved), by frame number, so every run flies the same path whatever the frame

@@ -28,6 +28,7 @@ PlatformServices::PlatformServices(World& w, const std::string& dataFolder)
   w.setService(&shaders);
   w.setService(&textures);
   w.setService(&materials);
+  w.setService(&meshes);
   w.setService(&renderSettings);
   w.setService(&ui);
   w.setService(&input);
@@ -43,6 +44,7 @@ PlatformServices::~PlatformServices() {
   unregister(world, &shaders);
   unregister(world, &textures);
   unregister(world, &materials);
+  unregister(world, &meshes);
   unregister(world, &renderSettings);
   unregister(world, &ui);
   unregister(world, &input);
