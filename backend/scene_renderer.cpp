@@ -261,6 +261,10 @@ SceneRenderer::~SceneRenderer() {
   glDeleteTextures(1, &white_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (targetFbo_) {
+    glDeleteFramebuffers(1, &targetFbo_);
+    glDeleteRenderbuffers(2, targetBuffers_);
+  }
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &skyVao_);
 }
@@ -465,14 +469,11 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram&
     std::memcpy(&instances_[i * 16], glm::value_ptr(items[i].model), 16 * sizeof(float));
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   const size_t bytes = instances_.size() * sizeof(float);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-  }
+  // A fresh store each time (the driver need not wait for the last frame's draws); it grows
+  // by doubling, so a steady scene reuses its size.
+  if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+               GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
   const GLint boxUv = program.uniform("uBoxUv");
   const eng::Material* bound = nullptr;
@@ -548,13 +549,57 @@ void SceneRenderer::drawSky(const eng::Look& look, const glm::mat4& invViewProj,
   glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::ensureTarget(int width, int height) {
+  if (width == targetWidth_ && height == targetHeight_) return;
+  if (!targetFbo_) {
+    glGenFramebuffers(1, &targetFbo_);
+    glGenRenderbuffers(2, targetBuffers_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[0]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[1]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            targetBuffers_[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                            targetBuffers_[1]);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  targetWidth_ = width;
+  targetHeight_ = height;
+}
+
 void SceneRenderer::draw(eng::World& world, int width, int height) {
+  auto* settings = world.service<eng::RenderSettings>();
+  quality_ = settings ? settings->activeQuality(world.service<eng::PreferenceStore>())
+                      : eng::RenderQuality::High;
+  // Low quality draws the world at a smaller size and stretches it over the window: most of a
+  // software rasteriser's time goes into shading pixels. The UI is drawn after, at full size.
+  const float scale = quality_ == eng::RenderQuality::Low ? kLowRenderScale : 1.0f;
+  if (scale >= 1) {
+    outFbo_ = 0;
+    drawWorld(world, width, height);
+    return;
+  }
+  const int sw = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+  const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+  ensureTarget(sw, sh);
+  outFbo_ = targetFbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  drawWorld(world, sw, sh);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::drawWorld(eng::World& world, int width, int height) {
   stats_ = {};
   eng::Camera* camera = viewCamera(world);
   auto* settings = world.service<eng::RenderSettings>();
   const eng::Look& look = settings ? settings->activeLook() : eng::findLook("day");
-  quality_ = settings ? settings->activeQuality(world.service<eng::PreferenceStore>())
-                      : eng::RenderQuality::High;
   const eng::Color sky = skyColor(world, camera);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -683,7 +728,7 @@ void SceneRenderer::draw(eng::World& world, int width, int height) {
     glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     drawBatches(casters_, depth_, false, world);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
   }
 
   glViewport(vx, vy, vw, vh);

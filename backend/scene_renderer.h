@@ -87,6 +87,8 @@ class SceneRenderer {
   void release(GpuMesh& m);
   GLuint texture(eng::World& world, const std::string& name);
   void ensureShadowMap(int size);
+  void ensureTarget(int width, int height);
+  void drawWorld(eng::World& world, int width, int height);
   void drawSky(const eng::Look& look, const glm::mat4& invViewProj, const glm::vec3& camPos);
   // Groups consecutive items of the same mesh, sub-mesh and material into instanced draws.
   void drawBatches(const std::vector<Item>& items, const GlProgram& program, bool withMaterials,
@@ -103,6 +105,11 @@ class SceneRenderer {
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   GLuint white_ = 0;
+  // Low quality's smaller picture of the world (colour and depth), stretched over the window.
+  static constexpr float kLowRenderScale = 0.7f;
+  GLuint targetFbo_ = 0, targetBuffers_[2] = {0, 0};
+  int targetWidth_ = 0, targetHeight_ = 0;
+  GLuint outFbo_ = 0;  // where the world is drawn this frame (0: the window)
   float maxAnisotropy_ = 0;
   std::map<std::string, GpuMesh, std::less<>> meshes_;
   std::map<std::string, GLuint, std::less<>> textures_;
