@@ -193,6 +193,8 @@ int main(int argc, char** argv) {
       ->excludes("--level");
   playCmd->add_option("--quality", play.quality, "Drawing quality for this run")
       ->check(CLI::IsMember({"low", "medium", "high"}));
+  playCmd->add_option("--look", play.look, "Developer: the sky, light and haze preset for this run")
+      ->check(CLI::IsMember({"day", "snow", "forest"}));
   // validate and tree read scenes only: they take the scene folder and nothing else.
 
   std::string sceneRoot = defaultSceneRoot(), treeScene;

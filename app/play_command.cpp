@@ -82,6 +82,7 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
     options.vsync = false;
     options.sound = false;
   }
+  if (!play.look.empty()) world.service<eng::RenderSettings>()->look = play.look;
   if (!play.quality.empty()) {
     auto* settings = world.service<eng::RenderSettings>();
     eng::parseQuality(play.quality, settings->quality);

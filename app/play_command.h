@@ -23,6 +23,7 @@ struct PlayOptions {
   // line of figures and exits.
   std::string flight;
   std::string quality;  // "low", "medium", "high": overrides the stored setting for this run
+  std::string look;     // "day", "snow", "forest": the scene's look for this run
 };
 
 // A flight's name: "downtown" (over the densest streets, in passenger level 1 until the city has

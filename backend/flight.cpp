@@ -95,7 +95,7 @@ void Flight::begin(const eng::World& world) {
   points_.clear();
   if (name_ == "downtown") {
     // Down the middle of the street between the blocks, then back along its side.
-    points_ = {{0, 7, -15}, {-4, 9, 120}, {4, 11, 240}, {0, 9, 380}};
+    points_ = {{0, 7, -15}, {-4, 9, 110}, {4, 11, 220}, {0, 9, 320}};
     return;
   }
   std::vector<eng::Vec3> stops;
@@ -122,14 +122,14 @@ void Flight::place(eng::World& world, long long frame) const {
   if (!camera || points_.empty()) return;
   const float t = static_cast<float>(frame) / static_cast<float>(kFrames);
   const eng::Vec3 here = along(points_, t);
-  // Heading along the path (at its end, the way it came).
+  // Heading along the path (near its end, the way it came), looking 20 m ahead.
   eng::Vec3 heading = along(points_, t + 0.04f) - here;
-  if (heading.length() < 0.5f) heading = here - along(points_, t - 0.04f);
-  if (heading.length() < 0.5f) heading = {0, 0, 10};
-  const eng::Vec3 ahead = here + heading;
-  // Look ahead and a little down, swaying from side to side over the street.
+  if (heading.length() < 5) heading = here - along(points_, t - 0.04f);
+  if (heading.length() < 0.5f) heading = {0, 0, 1};
+  const eng::Vec3 ahead = here + heading.normalized() * 20;
+  // Look a little down, swaying from side to side over the street.
   const float sway = std::sin(t * 12.0f) * 6.0f;
-  eng::Vec3 target = ahead + eng::Vec3{sway, -4, 0};
+  const eng::Vec3 target = ahead + eng::Vec3{sway, -4, 0};
   eng::GameObject& o = camera->gameObject();
   o.setPosition(here);
   o.setRotation(eng::Quat::lookRotation((target - here).normalized()));

@@ -638,6 +638,7 @@ void SceneRenderer::drawWorld(eng::World& world, int width, int height) {
 
   auto* shaders = world.service<eng::ShaderRegistry>();
   auto* library = world.service<eng::MeshLibrary>();
+  auto* materials = world.service<eng::MaterialLibrary>();
   opaque_.clear();
   transparent_.clear();
   casters_.clear();
@@ -668,6 +669,11 @@ void SceneRenderer::drawWorld(eng::World& world, int width, int height) {
       const eng::Material* mat =
           r->materials.empty() ? nullptr
                                : r->materials[std::min<size_t>(s, r->materials.size() - 1)].get();
+      // The look's own version of the material (the snow look's grass is snow).
+      if (mat && !mat->lookVariants.empty() && materials)
+        if (auto v = mat->lookVariants.find(std::string_view(look.name));
+            v != mat->lookVariants.end())
+          if (auto variant = materials->find(v->second)) mat = variant.get();
       const bool blended = isTransparent(mat, shaders);
       const Item item{&m, s, mat, model, depth, r->castShadows};
       if (blended) {

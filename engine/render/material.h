@@ -36,6 +36,9 @@ struct Material {
   Color emission = Color::black();
   // A sky material's look preset ("day", "snow", "forest"; see look.h); empty for none.
   std::string look;
+  // Under a look, the material drawn in this one's place (look name to material name): the snow
+  // look's grass is snow. The material itself is not changed.
+  std::map<std::string, std::string, std::less<>> lookVariants;
 };
 
 class MaterialLibrary {

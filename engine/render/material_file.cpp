@@ -70,6 +70,13 @@ int loadMaterialFile(MaterialLibrary& library, TextureRegistry* textures, const 
         mat.mainTexture = m.value("mainTexture", std::string());
         mat.topTexture = m.value("topTexture", std::string());
         mat.look = m.value("look", std::string());
+        if (m.contains("looks")) {
+          const auto& looks = m.at("looks");
+          if (!looks.is_object())
+            throw std::runtime_error("\"looks\" must map look names to material names");
+          for (const auto& [look, variant] : looks.items())
+            mat.lookVariants[look] = variant.get<std::string>();
+        }
         if (m.contains("color")) mat.color = readColor(m.at("color"), Color::white());
         if (m.contains("emission")) mat.emission = readColor(m.at("emission"), Color::black());
         if (m.contains("tiling")) {

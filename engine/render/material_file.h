@@ -8,7 +8,8 @@
 //                   "shader": "Default", "mainTexture": "asphalt", "tiling": {"x": 0.25, "y":
 //                   0.25}, "topTexture": "", "emission": {"r": 0, "g": 0, "b": 0}, "look": ""}]}
 //
-// Texture files are relative to the table's folder. `color` members left out keep white's,
+// "looks" names the material drawn instead under a look (look.h). Texture files are relative to
+// the table's folder. `color` members left out keep white's,
 // `emission` members black's; `shader` defaults to "Default", `tiling` to 1 x 1.
 #pragma once
 

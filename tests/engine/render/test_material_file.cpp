@@ -30,7 +30,7 @@ TEST_F(MaterialFile, DefinesTexturesAndMaterialsWithTheirLook) {
     {"textures": [{"name": "asphalt", "file": "../art/asphalt.png"}],
      "materials": [{"name": "Glass", "shader": "Transparent/Diffuse", "color": {"b": 0.5, "a": 0.4}},
                    {"name": "Road", "mainTexture": "asphalt", "tiling": {"x": 0.25, "y": 2},
-                    "emission": {"r": 0.5}},
+                    "emission": {"r": 0.5}, "looks": {"snow": "Road in snow"}},
                    {"name": "Sky", "look": "snow"},
                    {"name": "Block", "mainTexture": "facade", "topTexture": "roof"},
                    {"name": "Plain"}]})");
@@ -43,6 +43,7 @@ TEST_F(MaterialFile, DefinesTexturesAndMaterialsWithTheirLook) {
   EXPECT_EQ(road->mainTexture, "asphalt");
   EXPECT_EQ(road->tiling, (eng::Vec2{0.25f, 2}));
   EXPECT_EQ(road->emission, (eng::Color{0.5f, 0, 0, 1}));
+  EXPECT_EQ(road->lookVariants.at("snow"), "Road in snow");
   EXPECT_EQ(lib.find("Sky")->look, "snow");
   EXPECT_EQ(lib.find("Block")->topTexture, "roof");
   auto plain = lib.find("Plain");
