@@ -72,8 +72,8 @@ void main() {
 }
 )";
 
-// Compiled three times, with SHADOW_TAPS 0 (no shadows), 1 (one filtered compare: a soft
-// edge of a texel) or 4 (four of them half a texel apart: a wider filtered edge).
+// Compiled twice: with SHADOWS 0, and with SHADOWS 1, where the sun's light is one filtered
+// compare of the shadow map (the hardware weighs the four nearest texels: a soft edge).
 const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -82,7 +82,6 @@ in vec4 vColor;
 in vec3 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uSunDir;
@@ -95,16 +94,10 @@ uniform vec3 uCameraPos;
 out vec4 fragColor;
 
 float sunlight() {
-#if SHADOW_TAPS == 0
-  return 1.0;
-#elif SHADOW_TAPS == 1
+#if SHADOWS
   return texture(uShadowMap, vShadow);
 #else
-  float h = 0.5 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, vShadow + vec3(-h, -h, 0.0)) +
-                 texture(uShadowMap, vShadow + vec3(h, -h, 0.0)) +
-                 texture(uShadowMap, vShadow + vec3(-h, h, 0.0)) +
-                 texture(uShadowMap, vShadow + vec3(h, h, 0.0)));
+  return 1.0;
 #endif
 }
 
@@ -211,16 +204,17 @@ void sphereOf(const eng::Bounds& b, const glm::mat4& model, glm::vec3& centre, f
 
 constexpr int kFloatsPerVertex = 12;  // position, normal, uv, colour
 
-std::string litSource(int taps) {
-  return "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) + "\n" + kLitFragment;
+std::string litSource(bool shadows) {
+  return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" +
+         kLitFragment;
 }
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::string assetRoot)
     : assetRoot_(std::move(assetRoot)),
-      lit_{GlProgram(kLitVertex, litSource(0).c_str()), GlProgram(kLitVertex, litSource(1).c_str()),
-           GlProgram(kLitVertex, litSource(4).c_str())},
+      lit_{GlProgram(kLitVertex, litSource(false).c_str()),
+           GlProgram(kLitVertex, litSource(true).c_str())},
       depth_(kDepthVertex, kDepthFragment),
       sky_(kSkyVertex, kSkyFragment) {
   glGenVertexArrays(1, &skyVao_);
@@ -399,7 +393,9 @@ GLuint SceneRenderer::texture(eng::World& world, const std::string& name) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
       stbi_image_free(px);
       glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      // Bilinear within the nearest mipmap level: half the texel reads of trilinear filtering,
+      // which a software rasteriser feels in every pixel.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -739,11 +735,10 @@ void SceneRenderer::drawWorld(eng::World& world, int width, int height) {
 
   glViewport(vx, vy, vw, vh);
 
-  const GlProgram& lit = lit_[shadowSize == 0 ? 0 : (quality_ == eng::RenderQuality::High ? 2 : 1)];
+  const GlProgram& lit = lit_[shadowSize == 0 ? 0 : 1];
   lit.use();
   glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-  glUniform1f(lit.uniform("uShadowTexel"), shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowSize ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);

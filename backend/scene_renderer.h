@@ -97,7 +97,7 @@ class SceneRenderer {
   void drawRange(uint32_t first, uint32_t count, size_t instances);
 
   std::string assetRoot_;
-  GlProgram lit_[3];  // without shadows, with one filtered tap, with four
+  GlProgram lit_[2];  // without shadows, with them
   GlProgram depth_, sky_;
   GLuint skyVao_ = 0;
   GLuint instanceVbo_ = 0;
