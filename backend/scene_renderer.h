@@ -9,7 +9,8 @@
 // and material and drawn instanced; the sun's shadow map (medium and high quality) covers the
 // ground around and ahead of the camera; transparent materials draw after, far to near, blended
 // by their alpha. Colours are authored in sRGB, lit in linear light and written back as sRGB.
-// Buffers and lists live across frames: a steady scene allocates nothing per frame.
+// Buffers and lists live across frames and keep their size (the engine's list of renderers is
+// the one allocation left per frame).
 // Needs a current OpenGL 3.3 context.
 #pragma once
 
