@@ -234,6 +234,21 @@ int main(int argc, char** argv) {
   playCmd->add_flag("--mute", play.mute, "No sound: do not open an audio device");
   addLevelOption(*playCmd, play.level);
   playCmd->get_option("--level")->excludes("--scene");
+  playCmd->add_option("--frame-stats", play.frameStats,
+                      "Write per-frame CPU time, frame time, draw calls and triangles (CSV)");
+  playCmd
+      ->add_option("--flight", play.flight,
+                   "Fly a camera path, print its frame times and exit: downtown, route:MODE:LEVEL")
+      ->check([](const std::string& v) {
+        LevelStart ignored;
+        return parseFlight(v, ignored);
+      })
+      ->excludes("--scene")
+      ->excludes("--level");
+  playCmd->add_option("--quality", play.quality, "Drawing quality for this run")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
+  playCmd->add_option("--look", play.look, "Developer: the sky, light and haze preset for this run")
+      ->check(CLI::IsMember({"day", "snow", "forest"}));
   // validate and tree read scenes only: they take the scene folder and nothing else.
 
   std::string sceneRoot = defaultSceneRoot(), treeScene;

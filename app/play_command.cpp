@@ -10,13 +10,24 @@
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/render/material.h"
+#include "engine/render/material_file.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/texture_registry.h"
 
 #ifdef CITYHAUL_HAS_WINDOW
-#include "backend/material_file.h"
 #include "backend/player.h"
 #endif
 
 namespace app {
+
+std::string parseFlight(const std::string& name, LevelStart& level) {
+  if (name == "downtown") return parseLevelStart("0:1", level);
+  if (name.rfind("route:", 0) == 0) {
+    const std::string why = parseLevelStart(name.substr(6), level);
+    return why.empty() ? "" : "route:MODE:LEVEL: " + why;
+  }
+  return "unknown flight \"" + name + "\" (downtown, or route:MODE:LEVEL)";
+}
 
 int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostream& err) {
 #ifndef CITYHAUL_HAS_WINDOW
@@ -39,6 +50,14 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
       return 2;
     }
   }
+  if (!play.flight.empty()) {
+    const std::string why = parseFlight(play.flight, level);
+    if (!why.empty()) {
+      err << "cityhaul play: --flight: " << why << '\n';
+      return 2;
+    }
+  }
+
   backend::PlayerOptions options;
   options.width = play.width;
   options.height = play.height;
@@ -75,7 +94,21 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   eng::World& world = program.world();
 
   installAlertBanner(world);
-  options.followSettings = true;
+  options.followSettings = play.flight.empty();  // a flight measures the size it was given
+  options.assetRoot = std::string(CITYHAUL_SOURCE_DIR) + "/assets";
+  options.flight = play.flight;
+  options.frameStats = play.frameStats;
+  if (!play.flight.empty()) {
+    // A measurement: as fast as the machine draws, and silent.
+    options.vsync = false;
+    options.sound = false;
+  }
+  if (!play.look.empty()) world.service<eng::RenderSettings>()->look = play.look;
+  if (!play.quality.empty()) {
+    auto* settings = world.service<eng::RenderSettings>();
+    eng::parseQuality(play.quality, settings->quality);
+    settings->qualityFromPreference = false;
+  }
   backend::Player player(world, options);
   if (!player.open(error)) {
     err << "cityhaul play: " << error << '\n';
@@ -85,14 +118,13 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   // A scene file named on the command line is relative to the working folder.
   const std::string sceneFile =
       play.sceneFile.empty() ? "" : std::filesystem::absolute(play.sceneFile).string();
-  // Material colours come from the scene folder's table (and the one beside a scene file); they
-  // are defined before the scene refers to them.
-  std::vector<std::string> tables{o.sceneRoot + "/materials.json"};
-  if (!sceneFile.empty())
-    tables.push_back((std::filesystem::path(sceneFile).parent_path() / "materials.json").string());
-  for (const std::string& table : tables)
-    if (backend::loadMaterialFile(*world.service<eng::MaterialLibrary>(), table, error) < 0)
-      world.console().error(error);
+  // The program has defined the scene folder's material table; a scene file may bring its own,
+  // defined before the scene refers to it.
+  if (!sceneFile.empty() &&
+      eng::loadMaterialFile(
+          *world.service<eng::MaterialLibrary>(), world.service<eng::TextureRegistry>(),
+          (std::filesystem::path(sceneFile).parent_path() / "materials.json").string(), error) < 0)
+    world.console().error(error);
   try {
     if (!sceneFile.empty())
       program.loadFileNow(sceneFile);

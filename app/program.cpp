@@ -5,6 +5,8 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform_services.h"
+#include "engine/render/material_file.h"
+#include "engine/render/texture_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "packages/vehicle/vehicle_models.h"
 
@@ -50,6 +52,11 @@ void Program::installServices(eng::World& w) {
   vehicle::registerVehicleMeshes(services.meshes);
   w.ownService(std::make_unique<eng::PhysicsWorld>(w));
   w.ownService(std::make_unique<eng::SceneManager>(w, options_.sceneRoot));
+  // The scene folder's material table: scene files name materials, the table says how they look.
+  std::string error;
+  if (eng::loadMaterialFile(*w.service<eng::MaterialLibrary>(), w.service<eng::TextureRegistry>(),
+                            options_.sceneRoot + "/materials.json", error) < 0)
+    console.error(error);
   for (auto& setup : setups()) setup(*this, w);
 }
 

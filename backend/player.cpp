@@ -26,7 +26,7 @@ namespace backend {
 
 // What needs the GL context: made after it, destroyed before it.
 struct Player::Gl {
-  explicit Gl(const Font& font) : painter(font) {}
+  Gl(const Font& font, const std::string& assetRoot) : scene(assetRoot), painter(font) {}
   SceneRenderer scene;
   UiPainter painter;
   RgbaImage lastFrame;
@@ -123,7 +123,7 @@ bool Player::open(std::string& error) {
     world_.console().log("player: cannot read the font " + options_.fontPath +
                          "; texts are not drawn");
   try {
-    gl_ = std::make_unique<Gl>(*font_);
+    gl_ = std::make_unique<Gl>(*font_, options_.assetRoot);
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -181,7 +181,18 @@ int Player::run() {
   auto* app = world_.service<eng::Application>();
   auto* facts = world_.service<eng::DeviceFacts>();
   gl_->lastFrame = {};
+  // A flight first lets the scene settle (textures load, the first frames' work is done), then
+  // flies its path; only the flown frames are measured.
+  constexpr long long kWarmUp = Flight::kWarmUpFrames;
+  if (!options_.flight.empty()) {
+    flight_ = std::make_unique<Flight>(options_.flight);
+    options_.frames = framesRun_ + kWarmUp + Flight::kFrames;
+  }
+  const bool measuring = flight_ || !options_.frameStats.empty();
+  if (measuring) stats_.reserve(static_cast<size_t>(std::max(options_.frames, 0LL)) + 1);
+  Uint64 frameStart = SDL_GetPerformanceCounter();
   while (options_.frames < 0 || framesRun_ < options_.frames) {
+    const Uint64 start = SDL_GetPerformanceCounter();
     pollEvents();
     if (closed_) break;
     if (options_.followSettings) applyDisplaySettings();
@@ -208,8 +219,24 @@ int Player::run() {
       glReadBuffer(GL_BACK);
       gl_->lastFrame = readFramebuffer(w, h);
     }
+    const Uint64 beforeSwap = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(sdlWindow(window_));
+    if (measuring) {
+      const Uint64 end = SDL_GetPerformanceCounter();
+      const DrawStats& d = gl_->scene.stats();
+      if (!flight_ || framesRun_ > kWarmUp)
+        stats_.add({static_cast<double>(beforeSwap - start) * 1000.0 / freq,
+                    static_cast<double>(end - frameStart) * 1000.0 / freq, d.drawCalls,
+                    d.triangles});
+      frameStart = end;
+    }
     if (quitting) break;
+  }
+  if (flight_) std::printf("%s\n", stats_.summary(flight_->name()).c_str());
+  if (!options_.frameStats.empty() && !stats_.write(options_.frameStats)) {
+    std::fprintf(stderr, "cityhaul: cannot write the frame statistics %s\n",
+                 options_.frameStats.c_str());
+    return 1;
   }
   if (!options_.screenshot.empty()) {
     if (gl_->lastFrame.pixels.empty()) {
@@ -411,6 +438,11 @@ void Player::draw() {
   if (!gl_) return;
   int w = 0, h = 0;
   screenSize(w, h);
+  if (flight_) {
+    // The route is read again once the level has settled.
+    if (flight_->path().empty() || framesRun_ == Flight::kWarmUpFrames) flight_->begin(world_);
+    flight_->place(world_, std::max(0LL, framesRun_ - Flight::kWarmUpFrames));
+  }
   gl_->scene.draw(world_, w, h);
   layout_ = layoutUi(world_, static_cast<float>(w), static_cast<float>(h));
   UiPainter& painter = gl_->painter;

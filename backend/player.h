@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/flight.h"
 #include "backend/font.h"
 #include "backend/gamepad.h"
 #include "backend/keyboard.h"
@@ -50,6 +51,9 @@ struct PlayerOptions {
   // True: the window follows the stored fullscreen and window-size settings while it runs
   // (eng::DisplaySettings), as the game's settings screen changes them.
   bool followSettings = false;
+  std::string assetRoot;  // the folder model files are named relative to
+  std::string flight;     // a camera flight (backend/flight.h): flies it, prints its figures, stops
+  std::string frameStats;  // a CSV file of per-frame figures, written when the loop ends
 };
 
 class Player {
@@ -97,6 +101,8 @@ class Player {
   std::unique_ptr<Font> font_;
   std::unique_ptr<Gl> gl_;
   std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<Flight> flight_;
+  FrameStats stats_;
   UiLayout layout_;
   DrivingKeys driving_;
   std::unique_ptr<Gamepads> gamepads_;

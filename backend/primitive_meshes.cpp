@@ -1,6 +1,7 @@
 #include "backend/primitive_meshes.h"
 
 #include <cmath>
+#include <string>
 
 namespace backend {
 
@@ -141,6 +142,20 @@ MeshData buildPrimitive(std::string_view name) {
   if (name == "plane") return plane();
   if (name == "quad") return quad();
   return {};
+}
+
+eng::Mesh primitiveMesh(std::string_view name) {
+  MeshData data = buildPrimitive(name);
+  eng::Mesh m;
+  m.name = std::string(name);
+  for (size_t v = 0; v < data.vertexCount(); ++v) {
+    const float* f = &data.vertices[v * MeshData::kFloatsPerVertex];
+    m.addVertex({f[0], f[1], f[2]}, {f[3], f[4], f[5]}, {});
+  }
+  m.beginSubMesh();
+  for (size_t i = 0; i + 2 < data.indices.size(); i += 3)
+    m.addTriangle(data.indices[i], data.indices[i + 1], data.indices[i + 2]);
+  return m;
 }
 
 }  // namespace backend

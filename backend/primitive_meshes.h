@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/mesh.h"
+
 namespace backend {
 
 struct MeshData {
@@ -20,5 +22,8 @@ struct MeshData {
 
 // The mesh of a built-in primitive; an empty mesh for any other name.
 MeshData buildPrimitive(std::string_view name);
+// The same as the engine's mesh data model (one sub-mesh, white vertices, no UVs: primitives are
+// mapped by their faces' size when drawn).
+eng::Mesh primitiveMesh(std::string_view name);
 
 }  // namespace backend

@@ -1,107 +1,436 @@
 #include "backend/scene_renderer.h"
 
-#include <algorithm>
-#include <vector>
+#include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "backend/primitive_meshes.h"
 #include "backend/scene_matrices.h"
 #include "engine/core/world.h"
+#include "engine/platform/preference_store.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_settings.h"
+#include "engine/render/material.h"
+#include "engine/render/model_file.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_registry.h"
+#include "engine/render/texture_registry.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY
+#define GL_TEXTURE_MAX_ANISOTROPY 0x84FE
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY 0x84FF
+#endif
 
 namespace backend {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+// Shared by the lit and the depth programs: the instance's model matrix comes per instance.
+#define CITYHAUL_VERTEX_INPUTS              \
+  "layout(location = 0) in vec3 aPos;\n"    \
+  "layout(location = 1) in vec3 aNormal;\n" \
+  "layout(location = 2) in vec2 aUv;\n"     \
+  "layout(location = 3) in vec4 aColor;\n"  \
+  "layout(location = 4) in mat4 iModel;\n"
+
+const char* kLitVertex = "#version 330 core\n" CITYHAUL_VERTEX_INPUTS R"(
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProj;
+uniform vec2 uTiling;
+uniform int uBoxUv;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vShadow;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = iModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  mat3 m = mat3(iModel);
+  vNormal = transpose(inverse(m)) * aNormal;
+  if (uBoxUv == 1) {
+    // Built-in primitives: each face is mapped by its size in metres, from its lower corner.
+    vec3 scale = vec3(length(m[0]), length(m[1]), length(m[2]));
+    vec3 p = (aPos + 0.5) * scale;
+    vec3 n = abs(aNormal);
+    bool lying = n.y > n.x && n.y > n.z;
+    vec2 uv = lying ? p.xz : (n.x > n.z ? p.zy : p.xy);
+    vUv = lying ? uv * uTiling.x : uv * uTiling;
+  } else {
+    vUv = aUv * uTiling;
+  }
+  // Lighting is done in linear light with a gamma of 2: squared in, square root out.
+  vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
+  // The light's matrix maps straight to shadow-map coordinates (0..1, the bias included).
+  vShadow = (uLightViewProj * w).xyz;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Compiled twice: with SHADOWS 0, and with SHADOWS 1, where the sun's light is one filtered
+// compare of the shadow map (the hardware weighs the four nearest texels: a soft edge).
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vShadow;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uAmbient;
-uniform vec3 uSky;
+uniform vec3 uEmission;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
 uniform vec3 uCameraPos;
 out vec4 fragColor;
+
+float sunlight() {
+#if SHADOWS
+  return texture(uShadowMap, vShadow);
+#else
+  return 1.0;
+#endif
+}
+
 void main() {
+  vec4 t = texture(uTexture, vUv);
+  vec4 albedo = uColor * vColor * vec4(t.rgb * t.rgb, t.a);
   vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = uColor.rgb * (uAmbient + vec3(0.8) * diffuse);
-  // A light haze towards the sky colour gives distance.
-  float haze = 1.0 - exp(-0.004 * length(vWorld - uCameraPos));
-  fragColor = vec4(mix(lit, uSky, haze * 0.7), uColor.a);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, -uSunDir), 0.0);
+  float sun = sunlight();
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 lit = albedo.rgb * (ambient + uSunColor * (ndl * (0.25 + 0.75 * sun))) + uEmission;
+  float haze = clamp((distance(vWorld, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+  lit = mix(lit, uFogColor, haze * haze * (3.0 - 2.0 * haze));
+  fragColor = vec4(sqrt(max(lit, vec3(0.0))), albedo.a);
 }
 )";
 
-// The sun: from above, slightly from the left and behind the usual camera.
-const eng::Vec3 kLightDirection =
-    (eng::Quat::euler(50, -30, 0) * eng::Vec3::forward()).normalized();
+const char* kDepthVertex = "#version 330 core\n" CITYHAUL_VERTEX_INPUTS R"(
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (iModel * vec4(aPos, 1.0)); }
+)";
 
-struct DrawItem {
-  const eng::Renderer* renderer;
-  glm::mat4 model;
-  eng::Color color;
-  float depth;
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: a full-screen triangle; each pixel's view ray gives the gradient and the sun.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = far.xyz / far.w - uCameraPos;
+  // On the far plane, behind everything drawn.
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSunFogColor;
+uniform float uSunDisk;
+out vec4 fragColor;
+void main() {
+  vec3 ray = normalize(vRay);
+  float up = ray.y;
+  vec3 c = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.55))
+                     : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+  float towardsSun = max(dot(ray, -uSunDir), 0.0);
+  c = mix(c, uSunFogColor, pow(towardsSun, 6.0) * 0.6 * (1.0 - clamp(up * 2.0, 0.0, 1.0)));
+  c += uSunColor * pow(towardsSun, 180.0) * 0.35;
+  c = mix(c, vec3(1.0, 0.98, 0.92) * 1.6, smoothstep(uSunDisk - 0.00015, uSunDisk, towardsSun));
+  fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
+}
+)";
+
+// Authored (sRGB) colour to the shaders' linear light, with the same gamma of 2 they use.
+glm::vec3 linear(eng::Color c) {
+  return {c.r * c.r, c.g * c.g, c.b * c.b};
+}
+
+bool isTransparent(const eng::Material* m, const eng::ShaderRegistry* shaders) {
+  if (!m) return false;
+  const eng::Shader* s = shaders ? shaders->find(m->shader) : nullptr;
+  return s ? s->transparent : m->shader == "Transparent/Diffuse";
+}
+
+// The view's six planes (inward normals) from a view-projection matrix.
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool sees(const glm::vec3& c, float r) const {
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
 };
+
+// A world-space sphere around a mesh's bounds placed by `model`.
+void sphereOf(const eng::Bounds& b, const glm::mat4& model, glm::vec3& centre, float& radius) {
+  const eng::Vec3 c = b.center(), s = b.size();
+  centre = glm::vec3(model * glm::vec4(c.x, c.y, c.z, 1));
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  radius = 0.5f * std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z) * scale;
+}
+
+constexpr int kFloatsPerVertex = 12;  // position, normal, uv, colour
+
+std::string litSource(bool shadows) {
+  return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" +
+         kLitFragment;
+}
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : program_(kVertex, kFragment) {}
-
-SceneRenderer::~SceneRenderer() {
-  for (auto& [name, m] : meshes_) {
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
-    glDeleteVertexArrays(1, &m.vao);
+SceneRenderer::SceneRenderer(std::string assetRoot)
+    : assetRoot_(std::move(assetRoot)),
+      lit_{GlProgram(kLitVertex, litSource(false).c_str()),
+           GlProgram(kLitVertex, litSource(true).c_str())},
+      depth_(kDepthVertex, kDepthFragment),
+      sky_(kSkyVertex, kSkyFragment) {
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &instanceVbo_);
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const unsigned char px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Anisotropic filtering where the driver has it in hardware: a software rasteriser pays for it
+  // with every textured pixel (three times the frame time on llvmpipe), so it is left off there.
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = rendererName && (std::strstr(rendererName, "llvmpipe") ||
+                                         std::strstr(rendererName, "softpipe") ||
+                                         std::strstr(rendererName, "swrast"));
+  GLint extensions = 0;
+  if (!software) glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const char* e =
+        reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (e && (std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0 ||
+              std::strcmp(e, "GL_ARB_texture_filter_anisotropic") == 0))
+      glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maxAnisotropy_);
   }
+  for (const GlProgram& p : lit_) {
+    p.use();
+    glUniform1i(p.uniform("uTexture"), 0);
+    glUniform1i(p.uniform("uShadowMap"), 2);
+  }
+  glUseProgram(0);
 }
 
-const SceneRenderer::GpuMesh& SceneRenderer::mesh(const std::string& name) {
-  // Model files are not loaded yet: they draw as a unit cube, so the object is still seen.
-  const std::string key = eng::Renderer::isPrimitive(name) ? name : "cube";
-  auto it = meshes_.find(key);
-  if (it != meshes_.end()) return it->second;
-  MeshData data = buildPrimitive(key);
-  GpuMesh m;
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
-  glGenBuffers(1, &m.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
-               data.vertices.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &m.ebo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+SceneRenderer::~SceneRenderer() {
+  for (auto& [name, m] : meshes_) release(m);
+  for (auto& [name, t] : textures_)
+    if (t != white_) glDeleteTextures(1, &t);
+  glDeleteTextures(1, &white_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (targetFbo_) {
+    glDeleteFramebuffers(1, &targetFbo_);
+    glDeleteRenderbuffers(2, targetBuffers_);
+  }
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteVertexArrays(1, &skyVao_);
+}
+
+void SceneRenderer::release(GpuMesh& m) {
+  glDeleteBuffers(1, &m.vbo);
+  glDeleteBuffers(1, &m.ebo);
+  glDeleteVertexArrays(1, &m.vao);
+  m = {};
+}
+
+SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) {
+  std::vector<float> v(mesh.vertexCount() * kFloatsPerVertex);
+  for (size_t i = 0; i < mesh.vertexCount(); ++i) {
+    float* f = &v[i * kFloatsPerVertex];
+    const eng::Vec3 p = mesh.positions[i];
+    const eng::Vec3 n = mesh.normals.empty() ? eng::Vec3{0, 1, 0} : mesh.normals[i];
+    const eng::Vec2 uv = mesh.uvs.empty() ? eng::Vec2{} : mesh.uvs[i];
+    const eng::Color c = mesh.colors.empty() ? eng::Color::white() : mesh.colors[i];
+    const float values[kFloatsPerVertex] = {p.x,  p.y,  p.z, n.x, n.y, n.z,
+                                            uv.x, uv.y, c.r, c.g, c.b, c.a};
+    std::memcpy(f, values, sizeof values);
+  }
+  GpuMesh g;
+  g.boxUv = boxUv;
+  g.subMeshes = mesh.subMeshes;
+  // Faces that look up go to the end of their sub-mesh (see topFirst).
+  std::vector<std::uint32_t> indices = mesh.indices;
+  for (const eng::SubMesh& sm : mesh.subMeshes) {
+    std::vector<std::uint32_t> sides, tops;
+    for (uint32_t i = sm.firstIndex; i + 2 < sm.firstIndex + sm.indexCount; i += 3) {
+      const uint32_t* t = &mesh.indices[i];
+      const bool up = boxUv && !mesh.normals.empty() && mesh.normals[t[0]].y > 0.7f &&
+                      mesh.normals[t[1]].y > 0.7f && mesh.normals[t[2]].y > 0.7f;
+      (up ? tops : sides).insert((up ? tops : sides).end(), t, t + 3);
+    }
+    std::copy(sides.begin(), sides.end(), indices.begin() + sm.firstIndex);
+    std::copy(tops.begin(), tops.end(), indices.begin() + sm.firstIndex + sides.size());
+    g.topFirst.push_back(sm.firstIndex + static_cast<uint32_t>(sides.size()));
+  }
+  g.bounds = mesh.bounds;
+  if (g.bounds.empty())
+    for (const auto& p : mesh.positions) g.bounds.add(p);
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &g.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-               data.indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(3 * sizeof(float)));
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = kFloatsPerVertex * sizeof(float);
+  const GLint sizes[4] = {3, 3, 2, 4};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[a]);
+  }
+  for (GLuint a = 4; a < 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
-  m.count = static_cast<GLsizei>(data.indices.size());
-  return meshes_.emplace(key, m).first->second;
+  return g;
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::string& name) {
+  auto* library = world.service<eng::MeshLibrary>();
+  auto it = meshes_.find(name);
+  if (it != meshes_.end()) {
+    // A library mesh that was replaced or removed is uploaded again.
+    if (!it->second.source || !library || library->revision() == libraryRevision_)
+      return it->second;
+    if (library->find(name) == it->second.source) return it->second;
+    release(it->second);
+    meshes_.erase(it);
+  }
+  GpuMesh g;
+  if (eng::Renderer::isPrimitive(name)) {
+    g = upload(primitiveMesh(name), true);
+  } else if (eng::MeshRef m = library ? library->find(name) : nullptr;
+             m && m->triangleCount() > 0) {
+    g = upload(*m, false);
+    g.source = m;
+  } else {
+    // A model file, relative to the asset folder: loaded once into the library, so headless
+    // code and later renderers see the same mesh. A file that does not load is refused with its
+    // reason, and the object shows as a box in its material's colour.
+    namespace fs = std::filesystem;
+    const std::string path = fs::path(name).is_absolute() || assetRoot_.empty()
+                                 ? name
+                                 : (fs::path(assetRoot_) / name).string();
+    eng::Mesh loaded;
+    std::string error;
+    if (eng::loadModelFile(path, loaded, error)) {
+      g = upload(loaded, false);
+      if (library) g.source = library->define(name, std::move(loaded));
+    } else {
+      if (reported_.insert(name).second)
+        world.console().error("model " + error + "; drawn as a box until it loads");
+      g = upload(primitiveMesh("cube"), true);
+    }
+  }
+  return meshes_.emplace(name, std::move(g)).first->second;
+}
+
+GLuint SceneRenderer::texture(eng::World& world, const std::string& name) {
+  if (name.empty()) return white_;
+  auto it = textures_.find(name);
+  if (it != textures_.end()) return it->second;
+  GLuint id = white_;
+  auto* registry = world.service<eng::TextureRegistry>();
+  const eng::Texture* t = registry ? registry->find(name) : nullptr;
+  std::string why;
+  if (!t || t->file.empty()) {
+    why = "no texture of that name in the material table";
+  } else {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(t->file.c_str(), &w, &h, &n, 4);
+    if (!px) {
+      why = t->file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
+    } else {
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      // The pictures are sRGB; the shader squares what it samples (cheaper than an sRGB
+      // format on a software rasteriser, and the same gamma of 2 as the rest of the lighting).
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+      stbi_image_free(px);
+      glGenerateMipmap(GL_TEXTURE_2D);
+      // Bilinear within the nearest mipmap level: half the texel reads of trilinear filtering,
+      // which a software rasteriser feels in every pixel.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      if (maxAnisotropy_ > 1)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, std::min(maxAnisotropy_, 4.0f));
+    }
+  }
+  if (!why.empty() && reported_.insert("texture:" + name).second)
+    world.console().error("texture " + name + ": " + why + "; drawn untextured");
+  textures_.emplace(name, id);
+  return id;
+}
+
+void SceneRenderer::ensureShadowMap(int size) {
+  if (size == shadowSize_) return;
+  if (!shadowTex_) glGenTextures(1, &shadowTex_);
+  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Outside the map is in the sun.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  shadowSize_ = size;
 }
 
 eng::Camera* SceneRenderer::viewCamera(const eng::World& world) {
@@ -118,11 +447,6 @@ eng::Camera* SceneRenderer::viewCamera(const eng::World& world) {
   return best;
 }
 
-eng::Color SceneRenderer::skyColor(const eng::World& world, const eng::Camera* camera) {
-  if (auto* rs = world.service<eng::RenderSettings>(); rs && rs->skybox) return rs->skybox->color;
-  return camera ? camera->backgroundColor : eng::Color{0.19f, 0.30f, 0.47f, 1};
-}
-
 bool SceneRenderer::isInset(const eng::Camera& c) {
   const auto& vp = c.viewport;
   return vp.x > 0 || vp.y > 0 || vp.width < 1 || vp.height < 1;
@@ -137,104 +461,357 @@ std::vector<eng::Camera*> SceneRenderer::insetCameras(const eng::World& world) {
   return insets;
 }
 
+eng::Color SceneRenderer::skyColor(const eng::World& world, const eng::Camera* camera) {
+  auto* rs = world.service<eng::RenderSettings>();
+  // A camera with a background colour of its own (a menu's) keeps it; otherwise the look's sky.
+  if (camera && !(camera->backgroundColor == eng::Camera{}.backgroundColor) && !(rs && rs->skybox))
+    return camera->backgroundColor;
+  return (rs ? rs->activeLook() : eng::findLook("day")).skyHorizon;
+}
+
+void SceneRenderer::bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& p) {
+  const eng::Color c = m ? m->color : eng::Color::white();
+  const glm::vec3 lc = linear(c);
+  glUniform4f(p.uniform("uColor"), lc.r, lc.g, lc.b, c.a);
+  const glm::vec3 e = m ? linear(m->emission) : glm::vec3(0);
+  glUniform3f(p.uniform("uEmission"), e.r, e.g, e.b);
+  glUniform2f(p.uniform("uTiling"), m ? m->tiling.x : 1, m ? m->tiling.y : 1);
+  glBindTexture(GL_TEXTURE_2D, texture(world, m ? m->mainTexture : std::string()));
+}
+
+void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram& program,
+                                bool withMaterials, eng::World& world) {
+  // One upload of every instance matrix, then one draw per run of equal mesh, sub-mesh and
+  // material.
+  instances_.resize(items.size() * 16);
+  for (size_t i = 0; i < items.size(); ++i)
+    std::memcpy(&instances_[i * 16], glm::value_ptr(items[i].model), 16 * sizeof(float));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const size_t bytes = instances_.size() * sizeof(float);
+  // A fresh store each time (the driver need not wait for the last frame's draws); it grows
+  // by doubling, so a steady scene reuses its size.
+  if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+  const GLint boxUv = program.uniform("uBoxUv");
+  const eng::Material* bound = nullptr;
+  bool first = true;
+  for (size_t i = 0; i < items.size();) {
+    const Item& it = items[i];
+    size_t end = i + 1;
+    while (end < items.size() && items[end].mesh == it.mesh && items[end].subMesh == it.subMesh &&
+           (!withMaterials || items[end].material == it.material))
+      ++end;
+    if (withMaterials && (first || it.material != bound)) {
+      bindMaterial(it.material, world, program);
+      bound = it.material;
+      first = false;
+    }
+    if (boxUv >= 0) glUniform1i(boxUv, it.mesh->boxUv ? 1 : 0);
+    glBindVertexArray(it.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                            reinterpret_cast<const void*>((i * 16 + c * 4) * sizeof(float)));
+    const eng::SubMesh& s = it.mesh->subMeshes[it.subMesh];
+    const uint32_t top = it.mesh->topFirst[it.subMesh];
+    const eng::Material* m = withMaterials ? it.material : nullptr;
+    if (m && !m->topTexture.empty() && top < s.firstIndex + s.indexCount) {
+      // A block with a roof of its own: the sides, then the top with the top texture.
+      drawRange(s.firstIndex, top - s.firstIndex, end - i);
+      glBindTexture(GL_TEXTURE_2D, texture(world, m->topTexture));
+      drawRange(top, s.firstIndex + s.indexCount - top, end - i);
+      bound = nullptr;
+      first = true;
+    } else {
+      drawRange(s.firstIndex, s.indexCount, end - i);
+    }
+    i = end;
+  }
+}
+
+void SceneRenderer::drawRange(uint32_t first, uint32_t count, size_t instances) {
+  if (count == 0) return;
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(first * sizeof(std::uint32_t)),
+                          static_cast<GLsizei>(instances));
+  ++stats_.drawCalls;
+  stats_.triangles += static_cast<long long>(count / 3) * static_cast<long long>(instances);
+}
+
+void SceneRenderer::drawSky(const eng::Look& look, const glm::mat4& invViewProj,
+                            const glm::vec3& camPos) {
+  sky_.use();
+  glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
+  glUniform3f(sky_.uniform("uCameraPos"), camPos.x, camPos.y, camPos.z);
+  auto set = [&](const char* u, eng::Color c) {
+    glm::vec3 l = linear(c);
+    glUniform3f(sky_.uniform(u), l.r, l.g, l.b);
+  };
+  set("uTop", look.skyTop);
+  set("uHorizon", look.skyHorizon);
+  set("uGround", look.skyGround);
+  set("uSunColor", look.sunColor);
+  set("uSunFogColor", eng::Color{(look.skyHorizon.r + look.sunColor.r) * 0.5f,
+                                 (look.skyHorizon.g + look.sunColor.g) * 0.5f,
+                                 (look.skyHorizon.b + look.sunColor.b) * 0.5f, 1});
+  const eng::Vec3 d = eng::sunDirection(look);
+  glUniform3f(sky_.uniform("uSunDir"), d.x, d.y, d.z);
+  glUniform1f(sky_.uniform("uSunDisk"), look.sunDiskSize);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  ++stats_.triangles;
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::ensureTarget(int width, int height) {
+  if (width == targetWidth_ && height == targetHeight_) return;
+  if (!targetFbo_) {
+    glGenFramebuffers(1, &targetFbo_);
+    glGenRenderbuffers(2, targetBuffers_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[0]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[1]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            targetBuffers_[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                            targetBuffers_[1]);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  targetWidth_ = width;
+  targetHeight_ = height;
+}
+
 void SceneRenderer::draw(eng::World& world, int width, int height) {
-  lastDrawn_ = 0;
+  auto* settings = world.service<eng::RenderSettings>();
+  quality_ = settings ? settings->activeQuality(world.service<eng::PreferenceStore>())
+                      : eng::RenderQuality::High;
+  // Low quality draws the world at a smaller size and stretches it over the window: most of a
+  // software rasteriser's time goes into shading pixels. The UI is drawn after, at full size.
+  const float scale = quality_ == eng::RenderQuality::Low ? kLowRenderScale : 1.0f;
+  if (scale >= 1) {
+    outFbo_ = 0;
+    drawWorld(world, width, height);
+    return;
+  }
+  const int sw = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+  const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+  ensureTarget(sw, sh);
+  outFbo_ = targetFbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  drawWorld(world, sw, sh);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::drawWorld(eng::World& world, int width, int height) {
+  stats_ = {};
   eng::Camera* camera = viewCamera(world);
-  eng::Color sky = skyColor(world, camera);
+  const eng::Color sky = skyColor(world, camera);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera) drawView(world, *camera, width, height, sky);
+  if (camera) drawView(world, *camera, width, height, false);
   // Cameras that fill only part of the screen (a minimap) draw over the view, each in its own
-  // cleared rectangle.
-  for (eng::Camera* inset : insetCameras(world)) drawView(world, *inset, width, height, sky);
+  // cleared rectangle and without shadows.
+  for (eng::Camera* inset : insetCameras(world)) drawView(world, *inset, width, height, true);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);
 }
 
 void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int width, int height,
-                             eng::Color sky) {
+                             bool inset) {
   eng::Camera* camera = &cameraRef;
+  auto* settings = world.service<eng::RenderSettings>();
+  const eng::Look& look = settings ? settings->activeLook() : eng::findLook("day");
+  const eng::Color sky = inset ? camera->backgroundColor : skyColor(world, camera);
   const auto& vp = camera->viewport;
   int vx = static_cast<int>(vp.x * static_cast<float>(width));
   int vy = static_cast<int>(vp.y * static_cast<float>(height));
   int vw = std::max(1, static_cast<int>(vp.width * static_cast<float>(width)));
   int vh = std::max(1, static_cast<int>(vp.height * static_cast<float>(height)));
-  glViewport(vx, vy, vw, vh);
-  if (isInset(*camera)) {
-    const eng::Color bg = camera->backgroundColor;
+  if (inset) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   const glm::mat4 view = viewMatrix(*camera);
   const glm::mat4 viewProj =
       projectionMatrix(*camera, static_cast<float>(vw) / static_cast<float>(vh)) * view;
+  const eng::Vec3 camPosE = camera->gameObject().position();
+  const glm::vec3 camPos(camPosE.x, camPosE.y, camPosE.z);
+  const bool ownBackground =
+      inset || (sky == camera->backgroundColor && !(settings && settings->skybox) &&
+                !(camera->backgroundColor == eng::Camera{}.backgroundColor));
+
+  // Low quality sees less far; the haze closes the view before the cut.
+  const float viewScale = quality_ == eng::RenderQuality::Low ? 0.6f : 1.0f;
+  const float fogEnd = look.fogEnd * viewScale, fogStart = look.fogStart * viewScale;
+  const float drawDistance = std::min(camera->farClip, fogEnd * 1.05f);
+
+  // Gather what is seen, and what casts a shadow into the shadowed range.
+  const Frustum frustum(viewProj);
+  const eng::Vec3 fwd = camera->gameObject().forward();
+  const int shadowSize = inset                                    ? 0
+                         : quality_ == eng::RenderQuality::High   ? 2048
+                         : quality_ == eng::RenderQuality::Medium ? 1024
+                                                                  : 0;
+  const float shadowRadius = quality_ == eng::RenderQuality::High ? 70.0f : 55.0f;
+  glm::vec3 flatFwd(fwd.x, 0, fwd.z);
+  flatFwd = glm::length(flatFwd) > 1e-3f ? glm::normalize(flatFwd) : glm::vec3(0, 0, 1);
+  const glm::vec3 shadowCentre = glm::vec3(camPos.x, 0, camPos.z) + flatFwd * (shadowRadius * 0.6f);
 
   auto* shaders = world.service<eng::ShaderRegistry>();
-  std::vector<DrawItem> opaque, transparent;
+  auto* library = world.service<eng::MeshLibrary>();
+  auto* materials = world.service<eng::MaterialLibrary>();
+  opaque_.clear();
+  transparent_.clear();
+  casters_.clear();
   for (eng::Renderer* r : world.findAllOfType<eng::Renderer>()) {
     if (!r->isActiveAndEnabled()) continue;
-    eng::Color color = eng::Color::white();
-    bool isTransparent = false;
-    if (eng::Material* m = r->material().get()) {
-      color = m->color;
-      const eng::Shader* s = shaders ? shaders->find(m->shader) : nullptr;
-      isTransparent = s ? s->transparent : m->shader == "Transparent/Diffuse";
+    const GpuMesh& m = mesh(world, r->mesh);
+    if (m.subMeshes.empty()) continue;
+    const glm::mat4 model = modelMatrix(r->gameObject());
+    glm::vec3 centre;
+    float radius = 0;
+    sphereOf(m.bounds, model, centre, radius);
+    const bool seen =
+        frustum.sees(centre, radius) && glm::distance(centre, camPos) - radius < drawDistance;
+    // Flat things (the ground, roads, markings) throw no shadow worth its cost.
+    const float height = m.bounds.size().y * glm::length(glm::vec3(model[1]));
+    const bool casts = shadowSize > 0 && r->castShadows && height > 0.3f &&
+                       glm::distance(glm::vec3(centre.x, 0, centre.z), shadowCentre) - radius <
+                           shadowRadius * 1.5f;
+    if (!seen && !casts) {
+      ++stats_.culled;
+      continue;
     }
-    glm::mat4 model = modelMatrix(r->gameObject());
-    float depth = (view * model[3]).z;
-    if (isTransparent) {
-      if (color.a <= 0) continue;
-      transparent.push_back({r, model, color, depth});
-    } else {
-      color.a = 1;
-      opaque.push_back({r, model, color, depth});
+    if (seen) ++stats_.renderers;
+    const float depth = (view * glm::vec4(centre, 1)).z;
+    for (uint32_t s = 0; s < m.subMeshes.size(); ++s) {
+      if (m.subMeshes[s].indexCount == 0) continue;
+      // A sub-mesh without a material slot of its own takes the last one.
+      const eng::Material* mat =
+          r->materials.empty() ? nullptr
+                               : r->materials[std::min<size_t>(s, r->materials.size() - 1)].get();
+      // The look's own version of the material (the snow look's grass is snow).
+      if (mat && !mat->lookVariants.empty() && materials)
+        if (auto v = mat->lookVariants.find(std::string_view(look.name));
+            v != mat->lookVariants.end())
+          if (auto variant = materials->find(v->second)) mat = variant.get();
+      const bool blended = isTransparent(mat, shaders);
+      const Item item{&m, s, mat, model, depth, r->castShadows};
+      if (blended) {
+        if (seen && mat->color.a > 0) transparent_.push_back(item);
+        continue;
+      }
+      if (seen) opaque_.push_back(item);
+      if (casts) casters_.push_back(item);
     }
   }
-  std::sort(transparent.begin(), transparent.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  if (library) libraryRevision_ = library->revision();
+  auto byBatch = [](const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    return a.material < b.material;
+  };
+  std::sort(opaque_.begin(), opaque_.end(), byBatch);
+  std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
+  });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
-  program_.use();
-  eng::Color ambient = eng::Color{0.4f, 0.4f, 0.4f, 1};
-  if (auto* rs = world.service<eng::RenderSettings>()) ambient = rs->ambientLight;
-  eng::Vec3 camPos = camera->gameObject().position();
-  glUniformMatrix4fv(program_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3f(program_.uniform("uLightDir"), kLightDirection.x, kLightDirection.y,
-              kLightDirection.z);
-  glUniform3f(program_.uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
-  glUniform3f(program_.uniform("uSky"), sky.r, sky.g, sky.b);
-  glUniform3f(program_.uniform("uCameraPos"), camPos.x, camPos.y, camPos.z);
-  const GLint uModel = program_.uniform("uModel"), uNormal = program_.uniform("uNormalMatrix"),
-              uColor = program_.uniform("uColor");
-
+  // The sun's shadow map: an orthographic view along the sun over the range ahead of the
+  // camera, moved in whole texels so edges do not crawl as the camera moves.
+  const eng::Vec3 sunE = eng::sunDirection(look);
+  const glm::vec3 sun(sunE.x, sunE.y, sunE.z);
+  glm::mat4 lightViewProj(1.0f), shadowMatrix(1.0f);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
-  auto drawAll = [&](const std::vector<DrawItem>& items) {
-    for (const DrawItem& it : items) {
-      const GpuMesh& m = mesh(it.renderer->mesh);
-      glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
-      glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it.model));
-      glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-      glUniform4f(uColor, it.color.r, it.color.g, it.color.b, it.color.a);
-      glBindVertexArray(m.vao);
-      glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-      ++lastDrawn_;
-    }
-  };
   glDisable(GL_BLEND);
+  if (shadowSize > 0) {
+    ensureShadowMap(shadowSize);
+    const eng::Quat rot = eng::Quat::lookRotation(
+        sunE, std::fabs(sunE.y) > 0.99f ? eng::Vec3::forward() : eng::Vec3::up());
+    glm::mat4 lightWorld = rotationMatrix(rot);
+    const glm::mat4 lightRot = glm::inverse(lightWorld);
+    glm::vec3 c = glm::vec3(lightRot * glm::vec4(shadowCentre, 1));
+    const float texel = 2 * shadowRadius / static_cast<float>(shadowSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float depthRange = 400;
+    const glm::mat4 proj =
+        glm::orthoLH_NO(c.x - shadowRadius, c.x + shadowRadius, c.y - shadowRadius,
+                        c.y + shadowRadius, c.z - depthRange * 0.5f, c.z + depthRange * 0.5f);
+    lightViewProj = proj * lightRot;
+    // Clip space to shadow-map coordinates, moved a little towards the light against acne.
+    glm::mat4 toMap(0.5f);
+    toMap[3] = glm::vec4(0.5f, 0.5f, 0.5f - 2.5f / static_cast<float>(shadowSize), 1);
+    shadowMatrix = toMap * lightViewProj;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    drawBatches(casters_, depth_, false, world);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+  }
+
+  glViewport(vx, vy, vw, vh);
+
+  const GlProgram& lit = lit_[shadowSize == 0 ? 0 : 1];
+  lit.use();
+  glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, shadowSize ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+  auto set = [&](const char* u, glm::vec3 v) { glUniform3f(lit.uniform(u), v.x, v.y, v.z); };
+  set("uSunDir", sun);
+  set("uSunColor", linear(look.sunColor) * look.sunIntensity);
+  // The scene's ambient colour scales the look's hemisphere light (0.4 grey is neutral).
+  const eng::Color amb = settings ? settings->ambientLight : eng::Color{0.4f, 0.4f, 0.4f, 1};
+  const glm::vec3 ambScale = glm::vec3(amb.r, amb.g, amb.b) / 0.4f;
+  set("uAmbientSky", linear(look.ambientSky) * ambScale);
+  set("uAmbientGround", linear(look.ambientGround) * ambScale);
+  const glm::vec3 fogColor = ownBackground ? linear(sky) : linear(look.skyHorizon);
+  set("uFogColor", fogColor);
+  set("uSunFogColor",
+      ownBackground ? fogColor : (linear(look.skyHorizon) + linear(look.sunColor)) * 0.5f);
+  glUniform2f(lit.uniform("uFog"), fogStart, 1.0f / std::max(fogEnd - fogStart, 1.0f));
+  set("uCameraPos", camPos);
+
   glDepthMask(GL_TRUE);
-  drawAll(opaque);
+  drawBatches(opaque_, lit, true, world);
+  // The sky after the opaque world: only the pixels nothing covers are shaded.
+  if (!ownBackground) drawSky(look, glm::inverse(viewProj), camPos);
+  lit.use();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawAll(transparent);
+  drawBatches(transparent_, lit, true, world);
   glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
+  glViewport(0, 0, width, height);
 }
 
 }  // namespace backend

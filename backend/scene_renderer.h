@@ -1,29 +1,54 @@
-// Draws the 3D world: every enabled Renderer on an object active in the hierarchy, through the
-// enabled camera of the highest depth (the main camera among equals, else the first), lit by one
-// directional light and the scene's ambient colour. Opaque materials draw first; materials with a
-// transparent shader draw after them, far to near, blended by their colour's alpha. The sky
-// material's colour (else the camera's background colour) clears the view. Needs a current
-// OpenGL 3.3 context.
+// Draws the 3D world through the enabled full-screen camera of the highest depth (the main camera
+// among equals), then the cameras that fill only part of the screen (a minimap) over it:
+// every enabled Renderer on an object active in the hierarchy, with its mesh (a built-in
+// primitive, a mesh of the world's MeshLibrary, or a glTF model file under the asset folder)
+// and one material per sub-mesh slot.
+//
+// Each frame: the look (RenderSettings::activeLook) gives the sky gradient with its sun disk,
+// the sun, the hemisphere ambient light and the haze, which fades to the horizon colour so the
+// distance meets the sky. Opaque draws are culled against the view, grouped by mesh, sub-mesh
+// and material and drawn instanced; the sun's shadow map (medium and high quality) covers the
+// ground around and ahead of the camera; transparent materials draw after, far to near, blended
+// by their alpha. Colours are authored in sRGB, lit in linear light and written back as sRGB.
+// Buffers and lists live across frames and keep their size (the engine's list of renderers is
+// the one allocation left per frame).
+// Needs a current OpenGL 3.3 context.
 #pragma once
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "backend/gl.h"
 #include "backend/gl_shader.h"
 #include "engine/render/color.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
 
 namespace eng {
 class World;
 class Camera;
+struct Material;
 }  // namespace eng
 
 namespace backend {
 
+// What the last frame cost the GPU side.
+struct DrawStats {
+  int drawCalls = 0;
+  long long triangles = 0;
+  int renderers = 0;  // drawn (after culling)
+  int culled = 0;
+};
+
 class SceneRenderer {
  public:
-  SceneRenderer();
+  // `assetRoot`: the folder model files are named relative to ("" for the working folder).
+  explicit SceneRenderer(std::string assetRoot = "");
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -31,29 +56,78 @@ class SceneRenderer {
   // Draws into the current framebuffer of `width` x `height` pixels.
   void draw(eng::World& world, int width, int height);
   // Renderers drawn by the last draw().
-  int lastDrawn() const { return lastDrawn_; }
+  int lastDrawn() const { return stats_.renderers; }
+  const DrawStats& stats() const { return stats_; }
 
   // The camera whose view fills the screen: the highest depth among the enabled cameras that
-  // fill the whole screen.
+  // fill the whole screen (the main camera among equals).
   static eng::Camera* viewCamera(const eng::World& world);
   // A camera that fills only part of the screen: drawn over the view, in its own rectangle.
   static bool isInset(const eng::Camera& camera);
   // The enabled inset cameras, lowest depth first (the order they are drawn in).
   static std::vector<eng::Camera*> insetCameras(const eng::World& world);
-  // The colour the view is cleared with.
+  // The colour behind the world at the horizon (the haze's colour), as authored (sRGB).
   static eng::Color skyColor(const eng::World& world, const eng::Camera* camera);
 
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
+    std::vector<eng::SubMesh> subMeshes;
+    eng::Bounds bounds;
+    bool boxUv = false;  // a primitive: faces are mapped by their size in metres
+    // Per sub-mesh, the first index of its faces that look up (they come last), so a material
+    // with a top texture draws them with it; the sub-mesh end when there are none.
+    std::vector<uint32_t> topFirst;
+    eng::MeshRef source;  // the library mesh it was made from (to see a replacement)
   };
-  const GpuMesh& mesh(const std::string& name);
-  void drawView(eng::World& world, eng::Camera& camera, int width, int height, eng::Color sky);
+  struct Item {
+    const GpuMesh* mesh;
+    uint32_t subMesh;
+    const eng::Material* material;
+    glm::mat4 model;
+    float depth;
+    bool shadows;
+  };
 
-  GlProgram program_;
+  const GpuMesh& mesh(eng::World& world, const std::string& name);
+  GpuMesh upload(const eng::Mesh& m, bool boxUv);
+  void release(GpuMesh& m);
+  GLuint texture(eng::World& world, const std::string& name);
+  void ensureShadowMap(int size);
+  void ensureTarget(int width, int height);
+  void drawWorld(eng::World& world, int width, int height);
+  // One camera's view; an inset is drawn over what is there, in its own cleared rectangle.
+  void drawView(eng::World& world, eng::Camera& camera, int width, int height, bool inset);
+  void drawSky(const eng::Look& look, const glm::mat4& invViewProj, const glm::vec3& camPos);
+  // Groups consecutive items of the same mesh, sub-mesh and material into instanced draws.
+  void drawBatches(const std::vector<Item>& items, const GlProgram& program, bool withMaterials,
+                   eng::World& world);
+  void bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& program);
+  void drawRange(uint32_t first, uint32_t count, size_t instances);
+
+  std::string assetRoot_;
+  GlProgram lit_[2];  // without shadows, with them
+  GlProgram depth_, sky_;
+  GLuint skyVao_ = 0;
+  GLuint instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  GLuint white_ = 0;
+  // Low quality's smaller picture of the world (colour and depth), stretched over the window.
+  static constexpr float kLowRenderScale = 0.7f;
+  GLuint targetFbo_ = 0, targetBuffers_[2] = {0, 0};
+  int targetWidth_ = 0, targetHeight_ = 0;
+  GLuint outFbo_ = 0;  // where the world is drawn this frame (0: the window)
+  float maxAnisotropy_ = 0;
   std::map<std::string, GpuMesh, std::less<>> meshes_;
-  int lastDrawn_ = 0;
+  std::map<std::string, GLuint, std::less<>> textures_;
+  std::set<std::string, std::less<>> reported_;  // mesh and texture names already refused
+  uint64_t libraryRevision_ = ~0ull;
+  std::vector<Item> opaque_, transparent_, casters_;
+  std::vector<float> instances_;
+  DrawStats stats_;
+  eng::RenderQuality quality_ = eng::RenderQuality::High;
 };
 
 }  // namespace backend

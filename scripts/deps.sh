@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
-  libsdl2-dev libgl-dev libglm-dev libstb-dev fonts-dejavu-core libopenal-dev
+  libsdl2-dev libgl-dev libglm-dev libstb-dev libtinygltf-dev fonts-dejavu-core libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth

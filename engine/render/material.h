@@ -1,4 +1,5 @@
-// Materials: a shader (by name), a colour and a main texture (by name).
+// Materials: a shader (by name), a colour, a main texture (by name) with its tiling, an emission
+// colour (light of its own, added after lighting) and, for sky materials, the look they bring.
 //
 // Materials are shared: renderers and component fields refer to a material of the world's
 // MaterialLibrary by name, so changing a material (its texture, its colour, its shader) changes
@@ -14,6 +15,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/render/color.h"
+#include "engine/render/mesh.h"
 
 namespace eng {
 
@@ -24,6 +26,19 @@ struct Material {
   std::string shader = "Default";
   Color color = Color::white();
   std::string mainTexture;
+  // Repeats of the texture: over the mesh's UV square, or, on the built-in primitives (whose
+  // faces are mapped by their size in metres), per metre.
+  Vec2 tiling{1, 1};
+  // On the built-in primitives, the texture of the faces that look up (a block's roof); empty:
+  // they show `mainTexture` too.
+  std::string topTexture;
+  // Light the surface gives off (lamps, lit windows, signs); black for none.
+  Color emission = Color::black();
+  // A sky material's look preset ("day", "snow", "forest"; see look.h); empty for none.
+  std::string look;
+  // Under a look, the material drawn in this one's place (look name to material name): the snow
+  // look's grass is snow. The material itself is not changed.
+  std::map<std::string, std::string, std::less<>> lookVariants;
 };
 
 class MaterialLibrary {

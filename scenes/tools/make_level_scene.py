@@ -1005,12 +1005,12 @@ def minimap(scene):
         obj("Dot", rot=[90, 0, 0], scale=[5, 0.2, 5], comps=[comp("Renderer", mesh="cylinder", materials=["map arrow"])]),
         obj("Heading", pos=[0, 4.5, 0], scale=[1.6, 5, 0.4], comps=[comp("Renderer", mesh="cube", materials=["map arrow"])])])
     camera = obj("Map camera", pos=[0, 130, 0], rot=[90, 0, 0],
-                 comps=[comp("Camera", depth=5, fieldOfView=60, viewport={"x": 0.012, "y": 0.42, "width": 0.2, "height": 0.36},
+                 comps=[comp("Camera", depth=5, fieldOfView=60, viewport={"x": 0.012, "y": 0.3, "width": 0.2, "height": 0.34},
                              backgroundColor={"r": 0.3, "g": 0.5, "b": 0.25, "a": 1}),
                         comp("SmoothCamera2D", target="Minimap/Map arrow", dampTime=0.15, y=0.5, z=70)])
     frame = obj("Map canvas", comps=[comp("Canvas"), comp("MapCanvas", player=f"Vehicles/{BUSES[0]}", players=[f"Vehicles/{b}" for b in BUSES],
                                                        range=120)],
-                children=[label("Map label", "MAP", (0.0, 0.78), (60, 18), (120, 30), 24)])
+                children=[label("Map label", "MAP", (0.0, 0.64), (60, 18), (120, 30), 24)])
     scene["objects"].append(obj("Minimap", children=[arrow, camera, frame]))
 
 
@@ -1057,8 +1057,8 @@ def theme(name, kind, base, z_end):
         elements = [obj("Snow scenery"), obj("Snowfall"), obj("Forest scenery", children=verges + trees)]
     # The manager puts its snow sky up for both looks: a pale overcast sky (each scene starts from
     # the default sky again).
-    return obj(name, comps=[comp("um_EnvirementManager", EnvirementName=kind, SnowSkyBox="overcast sky",
-                                 ForestSkyBox="overcast sky", Road="country road",
+    return obj(name, comps=[comp("um_EnvirementManager", EnvirementName=kind, SnowSkyBox="snow sky" if kind == "Snow" else "forest sky",
+                                 ForestSkyBox="forest sky", Road="country road",
                                  RoadSides="snow" if kind == "Snow" else "forest floor",
                                  SnowTexture="snow", SnowRoadTexture="snowy road", ForestRoadTexture="forest road",
                                  ForestSideTexture="forest floor", SnowEnvirementEelemets=f"{t}/Snow scenery",
@@ -1103,10 +1103,10 @@ def offers(scene):
 
 
 def tip_card(scene):
-    # A tip under the timer at the start of every level; OK puts it away for the rest of the level.
+    # A tip above the key hints at the start of every level; OK puts it away for the rest of the level.
     gameplay = child(find(scene, "Canvas"), "Gameplay canvas")
     card = "Canvas/Gameplay canvas/Tip"
-    gameplay["children"].append(obj("Tip", comps=[rect((0.5, 1.0), (0, -130), (900, 64)),
+    gameplay["children"].append(obj("Tip", comps=[rect((0.5, 0.0), (0, 150), (900, 64)),
                                                   comp("Image", color={"r": 0.05, "g": 0.1, "b": 0.2, "a": 0.75}),
                                                   comp("park_")],
                                     children=[obj("Text", comps=[rect((0.5, 0.5), (-70, 0), (740, 56)),

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/material_file.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform_services.h"
+#include "engine/render/material_file.h"
 #include "engine/scene/scene_manager.h"
 
 namespace windowtest {
@@ -33,8 +33,9 @@ class GameScene : public ::testing::Test {
     const std::string root = std::string(CITYHAUL_SOURCE_DIR) + "/scenes";
     auto& scenes = world->ownService(std::make_unique<eng::SceneManager>(*world, root));
     std::string error;
-    ASSERT_GT(backend::loadMaterialFile(*world->service<eng::MaterialLibrary>(),
-                                        root + "/materials.json", error),
+    ASSERT_GT(eng::loadMaterialFile(*world->service<eng::MaterialLibrary>(),
+                                    world->service<eng::TextureRegistry>(),
+                                    root + "/materials.json", error),
               0)
         << error;
     ASSERT_TRUE(scenes.loadFile(file));

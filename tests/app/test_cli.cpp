@@ -150,6 +150,26 @@ TEST(Cli, AnAnalyticsFileThatCannotBeWrittenIsSaidOnceAndTheAdsStillRun) {
   EXPECT_EQ(r.out.find(told, first + 1), std::string::npos) << r.out;  // once
 }
 
+TEST(Cli, PlayRefusesAnUnknownFlightOrQualityBeforeAnythingStarts) {
+  struct Case {
+    const char* args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"play --flight uptown", "unknown flight \"uptown\""},
+      {"play --flight route:0:16", "level 16 is not a level"},
+      {"play --flight route:zero", "route:MODE:LEVEL"},
+      {"play --flight downtown --level 0:1", "excludes"},
+      {"play --quality ultra", "ultra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Ran r = run(c.args);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace
 
 TEST(Cli, HandlingPrintsOneLineOfFiguresPerFleetVehicle) {

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <map>
 
-#include "backend/material_file.h"
 #include "backend/player.h"
 #include "backend/screenshot.h"
 #include "backend/ui_layout.h"
 #include "engine/input/input.h"
 #include "engine/platform/display_settings.h"
 #include "engine/platform/preference_store.h"
+#include "engine/render/material_file.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_placement.h"
 #include "engine/ui/text.h"
@@ -49,8 +49,9 @@ class HudOnTheShippedLevel : public windowtest::GameScene {
     for (const auto& [k, v] : kept) world->service<eng::PreferenceStore>()->set(k, v);
     const std::string root = std::string(CITYHAUL_SOURCE_DIR) + "/scenes";
     std::string error;
-    ASSERT_GT(backend::loadMaterialFile(*world->service<eng::MaterialLibrary>(),
-                                        root + "/materials.json", error),
+    ASSERT_GT(eng::loadMaterialFile(*world->service<eng::MaterialLibrary>(),
+                                    world->service<eng::TextureRegistry>(),
+                                    root + "/materials.json", error),
               0)
         << error;
     world->service<eng::PreferenceStore>()->set(PrefKeys::speedUnits, units);

@@ -225,38 +225,3 @@ TEST(Font, BakesEachSizeSoATexelCoversExactlyOnePixel) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(MaterialFile, DefinesEveryMaterialOrNothing) {
-  const std::string dir = std::string(CITYHAUL_BINARY_DIR) + "/material_file_test";
-  std::filesystem::create_directories(dir);
-  auto write = [&](const char* name, const char* text) {
-    std::ofstream(dir + "/" + name) << text;
-    return dir + "/" + name;
-  };
-  eng::MaterialLibrary lib;
-  std::string error;
-  EXPECT_EQ(backend::loadMaterialFile(lib, dir + "/none.json", error), 0);
-  EXPECT_EQ(lib.size(), 0u);
-  auto good = write("good.json", R"(// two
-    {"materials": [{"name": "Glass", "shader": "Transparent/Diffuse", "color": {"b": 0.5, "a": 0.4}},
-                   {"name": "Plain"}]})");
-  EXPECT_EQ(backend::loadMaterialFile(lib, good, error), 2) << error;
-  auto glass = lib.find("Glass");
-  ASSERT_TRUE(glass);
-  EXPECT_EQ(glass->shader, "Transparent/Diffuse");
-  EXPECT_EQ(glass->color, (eng::Color{1, 1, 0.5f, 0.4f}));
-  EXPECT_EQ(lib.find("Plain")->shader, "Default");
-  for (const char* bad :
-       {R"({"materials": [{"name": "Red"}, {"color": {}}]})", R"({"materials": 3})", "{not json"}) {
-    SCOPED_TRACE(bad);
-    eng::MaterialLibrary fresh;
-    error.clear();
-    EXPECT_EQ(backend::loadMaterialFile(fresh, write("bad.json", bad), error), -1);
-    EXPECT_NE(error.find("bad.json"), std::string::npos);
-    EXPECT_EQ(fresh.size(), 0u);  // the good entry before the bad one is not defined either
-  }
-}
-
-}  // namespace

@@ -7,8 +7,11 @@
 #include <set>
 
 #include "backend/player.h"
+#include "backend/primitive_meshes.h"
 #include "backend/screenshot.h"
 #include "engine/platform/application.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/text.h"
 #include "window_fixture.h"
 
@@ -93,6 +96,111 @@ TEST_F(WindowedPlayer, AClickOnAButtonPressesItAndEscapeTwiceQuits) {
   player->run();
   EXPECT_TRUE(world->service<eng::Application>()->quitRequested());
   EXPECT_LT(player->framesRun(), 100);
+}
+
+// A fixed view compared with its reference picture (tests/fixtures/window/reference), with a
+// tolerance for the rasteriser's rounding: the mean difference stays small and few pixels differ
+// much. Remake the reference with `cityhaul play --scene tests/fixtures/window/demo.json
+// --frames 3 --no-vsync --mute --screenshot FILE` when the look changes on purpose.
+struct Difference {
+  double mean = 0;      // of every channel of every pixel, 0..255
+  double farShare = 0;  // of pixels with a channel more than 48 away
+};
+
+Difference compare(const backend::RgbaImage& a, const backend::RgbaImage& b) {
+  Difference d;
+  if (a.width != b.width || a.height != b.height) return {255, 1};
+  size_t far = 0;
+  double sum = 0;
+  for (size_t i = 0; i < a.pixels.size(); i += 4) {
+    int worst = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      int diff = std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k]));
+      sum += diff;
+      worst = std::max(worst, diff);
+    }
+    if (worst > 48) ++far;
+  }
+  const double pixels = static_cast<double>(a.pixels.size() / 4);
+  d.mean = sum / (pixels * 3);
+  d.farShare = static_cast<double>(far) / pixels;
+  return d;
+}
+
+std::array<int, 3> pixel(const backend::RgbaImage& img, int x, int yFromTop) {
+  const std::uint8_t* p = &img.pixels[(static_cast<size_t>(yFromTop) * img.width + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+TEST_F(WindowedPlayer, TheDemoViewMatchesItsReferencePicture) {
+  ASSERT_EQ(player->run(), 0);
+  const std::string shot = std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png";
+  backend::RgbaImage img = backend::readPng(shot);
+  backend::RgbaImage ref = backend::readPng(windowtest::fixtureDir() + "/reference/demo.png");
+  ASSERT_EQ(ref.width, 1280);
+  Difference d = compare(img, ref);
+  EXPECT_LT(d.mean, 4.0);
+  EXPECT_LT(d.farShare, 0.02);
+  // The sky at the top: light and blue.
+  auto high = pixel(img, 100, 80);
+  EXPECT_GT(high[2], high[0] + 40);
+  EXPECT_GT(high[2], 200);
+  // The road where it runs, grey; the bus on it, yellow; grass beside it.
+  auto road = pixel(img, 640, 650);
+  EXPECT_LT(std::abs(road[0] - road[2]), 20);
+  EXPECT_GT(road[0], 50);
+  EXPECT_LT(road[0], 120);
+  auto bus = pixel(img, 640, 420);
+  EXPECT_GT(bus[0], 200);
+  EXPECT_GT(bus[1], 180);
+  EXPECT_LT(bus[2], 80);
+  auto grass = pixel(img, 150, 450);
+  EXPECT_GT(grass[1], grass[0] + 40);
+}
+
+TEST_F(WindowedPlayer, TheSnowLookHasAPaleSkyAndHaze) {
+  world->service<eng::RenderSettings>()->look = "snow";
+  ASSERT_EQ(player->run(), 0);
+  backend::RgbaImage img =
+      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  backend::RgbaImage day = backend::readPng(windowtest::fixtureDir() + "/reference/demo.png");
+  // Paler than the day's sky, and still a little blue.
+  auto snow = pixel(img, 100, 80);
+  auto daySky = pixel(day, 100, 80);
+  EXPECT_GT(snow[0], daySky[0] + 20);
+  EXPECT_GE(snow[2], snow[0]);
+  // The rest of the view is where it was: the bus is still yellow.
+  auto bus = pixel(img, 640, 420);
+  EXPECT_GT(bus[0], 180);
+  EXPECT_LT(bus[2], 90);
+}
+
+TEST_F(WindowedPlayer, DrawsLibraryMeshesBySubMeshAndAStandInForAModelThatDoesNotLoad) {
+  // The depot becomes a library mesh of two halves: sub-mesh 0 on the left (brick), 1 on the
+  // right (blue); the fuel tank names a model file that is not there.
+  eng::Mesh halves;
+  const eng::Mesh cube = backend::primitiveMesh("cube");
+  halves.append(cube, {-0.25f, 0, 0}, eng::Quat::identity(), {0.5f, 1, 1}, false);
+  halves.append(cube, {0.25f, 0, 0}, eng::Quat::identity(), {0.5f, 1, 1}, false);
+  world->service<eng::MeshLibrary>()->define("test/halves", halves);
+  auto* depot = object("Depot").getComponent<eng::Renderer>();
+  depot->mesh = "test/halves";
+  depot->materials.push_back(world->service<eng::MaterialLibrary>()->get("Coat Blue"));
+  object("Fuel Tank").getComponent<eng::Renderer>()->mesh = "models/no-such-tank.gltf";
+  ASSERT_EQ(player->run(), 0);
+  backend::RgbaImage img =
+      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  auto left = pixel(img, 270, 260), right = pixel(img, 355, 260);
+  EXPECT_GT(left[0], left[2] + 40);
+  EXPECT_GT(right[2], right[0] + 60);
+  // Refused once, with the file and the reason; a box stands where the tank was.
+  size_t refusals = 0;
+  for (const std::string& line : world->console().lines())
+    if (line.find("no-such-tank.gltf: no such file") != std::string::npos) ++refusals;
+  EXPECT_EQ(refusals, 1u);
+  auto tank = pixel(img, 915, 285);
+  EXPECT_LT(std::abs(tank[0] - tank[2]), 40);  // grey steel, not the sky or the grass
+  EXPECT_LT(std::abs(tank[0] - tank[1]), 40);
 }
 
 TEST_F(WindowedPlayer, F1ShowsTheControlsHelpOverTheGameAndEscapeClosesIt) {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "backend/material_file.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform_services.h"
+#include "engine/render/material_file.h"
 #include "engine/scene/scene_manager.h"
 
 namespace windowtest {
@@ -27,8 +27,9 @@ class DemoScene : public ::testing::Test {
     world->ownService(std::make_unique<eng::PhysicsWorld>(*world));
     auto& scenes = world->ownService(std::make_unique<eng::SceneManager>(*world, fixtureDir()));
     std::string error;
-    ASSERT_GT(backend::loadMaterialFile(*world->service<eng::MaterialLibrary>(),
-                                        fixtureDir() + "/materials.json", error),
+    ASSERT_GT(eng::loadMaterialFile(*world->service<eng::MaterialLibrary>(),
+                                    world->service<eng::TextureRegistry>(),
+                                    fixtureDir() + "/materials.json", error),
               0)
         << error;
     ASSERT_TRUE(scenes.loadFile("demo.json"));

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "backend/material_file.h"
 #include "engine/render/material.h"
+#include "engine/render/material_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path =
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   eng::MaterialLibrary library;
   const size_t before = library.size();
   std::string error;
-  const int n = backend::loadMaterialFile(library, path, error);
+  const int n = eng::loadMaterialFile(library, nullptr, path, error);
   if (n < 0 && (error.empty() || library.size() != before)) __builtin_trap();
   if (n >= 0 && !error.empty()) __builtin_trap();
   return 0;
