@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <map>
 
+#ifdef CITYHAUL_HAS_WINDOW  // the windowed pictures below need the window backend
 #include "backend/player.h"
 #include "backend/screenshot.h"
 #include "backend/ui_layout.h"
+#endif
 #include "engine/input/input.h"
 #include "engine/platform/display_settings.h"
 #include "engine/platform/preference_store.h"
@@ -271,6 +273,7 @@ TEST_F(HudOnTheShippedLevel, TheFailPanelSaysWhy) {
 
 namespace {
 
+#ifdef CITYHAUL_HAS_WINDOW
 // Pictures of the HUD and the result panels in a real window (build/default/screens/hud_*.png,
 // the ones in docs/screenshots/ come from here); skipped without a display.
 TEST_F(HudOnTheShippedLevel, InTheWindow) {
@@ -340,6 +343,7 @@ TEST_F(HudOnTheShippedLevel, InTheWindow) {
   shoot("fail", 1280, 720);
 }
 
+#endif  // CITYHAUL_HAS_WINDOW
 }  // namespace
 
 namespace {
@@ -356,6 +360,7 @@ TEST(ShopWords, NotEnoughCoinsAndLitres) {
 
 // The shop's notice and the level grid's stars in a real window (build/default/screens/);
 // skipped without a display.
+#ifdef CITYHAUL_HAS_WINDOW
 TEST_F(MenuPictures, ShopAndLevelGrid) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   load("menu.json");
@@ -399,11 +404,13 @@ TEST_F(MenuPictures, ShopAndLevelGrid) {
   shoot("level_grid");
 }
 
+#endif  // CITYHAUL_HAS_WINDOW
 }  // namespace
 
 namespace {
 
 // The windowed player follows the stored window size and fullscreen while it runs.
+#ifdef CITYHAUL_HAS_WINDOW
 TEST_F(MenuPictures, TheWindowFollowsTheStoredSizeAndFullscreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   load("menu.json");
@@ -438,6 +445,7 @@ TEST_F(MenuPictures, TheWindowFollowsTheStoredSizeAndFullscreen) {
   EXPECT_EQ(img.width, 1024);
 }
 
+#endif  // CITYHAUL_HAS_WINDOW
 TEST(GameOptionsRule, CameraSensitivityIsHeldWithinItsRange) {
   eng::World w;
   eng::PlatformServices::install(w, "");
