@@ -50,6 +50,19 @@ class CityWorld : public Component {
   };
   const Stats& stats() const { return stats_; }
 
+  // A drive on the lane graph from `from` to `to` (world positions): the lane point nearest
+  // `from` (on a lane running within 60 degrees of `heading`, when one is given and one is within
+  // 8 m), the shortest walk of lanes to the lane point nearest `to`, and `to` itself; as world
+  // positions on the road, under the object's transform. Empty when the city is not loaded or no
+  // walk exists.
+  std::vector<Vec3> route(Vec3 from, Vec3 to, Vec3 heading = Vec3()) const;
+  // The horizontal distance from a world position to the nearest lane (-1: no city).
+  double distanceToLane(Vec3 at) const;
+
+  // Loads the city file on its own and runs the city checks on it (for a world that is not
+  // built yet); the problems found.
+  std::vector<std::string> checkFile() const;
+
   // Where `city` is read from in this world.
   std::string resolvedPath() const;
 
