@@ -135,10 +135,17 @@ DriveCommand followRoute(const AutopilotOptions& o, eng::Vec3 position, eng::Qua
   // The nearest route point, looking a little way on from the last one (never back).
   size_t best = std::min(*at, route.size() - 1);
   float bestD = flat(route[best] - position);
-  for (size_t i = best + 1; i < route.size() && i < *at + 30; ++i) {
+  const size_t from = best;
+  for (size_t i = from + 1; i < route.size() && i < from + 30; ++i) {
     const float d = flat(route[i] - position);
     if (d < bestD) best = i, bestD = d;
   }
+  // Far off it (pushed away, or starting partway along): the nearest point of the rest.
+  if (bestD > 15)
+    for (size_t i = from + 1; i < route.size(); ++i) {
+      const float d = flat(route[i] - position);
+      if (d < bestD) best = i, bestD = d;
+    }
   *at = best;
   float left = 0;
   for (size_t i = best; i + 1 < route.size(); ++i) left += flat(route[i + 1] - route[i]);

@@ -3,7 +3,7 @@
 
 The level scene holds fifteen passenger routes (a stop, then an end point further down the
 road), fifteen tanker routes (an end point), five cargo levels (a trailer to couple) and five free
-drives (an end point, no countdown), the bus fleet and the truck fleet in the vehicle
+drives in the city (scenes/city.json; a start and an end point at named places, no countdown), the bus fleet and the truck fleet in the vehicle
 screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
 level's panels (success with the level reward, failure, pause) with their loading screens.
 Routes are generated so that each level is a little longer than the one before; edit the
@@ -607,7 +607,7 @@ def free_drive(k, places):
                children=[obj("Flag", pos=flag_pos, scale=flag_scale, comps=[comp("Renderer", mesh="cylinder", materials=["sign"])])]),
         obj("Arrived", active=False),
         obj("Where to", comps=[comp("Canvas")], children=[
-            image("Card", (0.5, 1.0), (0, -200), (900, 56), {"r": 0.06, "g": 0.08, "b": 0.12, "a": 0.75},
+            image("Card", (0.5, 0.0), (0, 100), (900, 56), {"r": 0.06, "g": 0.08, "b": 0.12, "a": 0.75},
                   children=[text("Text", card, (0.5, 0.5), (0, 0), (880, 50), 30)])]),
     ])
 
