@@ -27,16 +27,17 @@ std::string CityWorld::resolvedPath() const {
 
 namespace {
 
-// The lane point nearest (x, z); with a direction, the nearest on a lane running within 60
-// degrees of it, if there is one within `reach`.
-std::optional<city::LanePoint> nearestAlong(const city::LaneGraph& g, double x, double z, Vec3 dir,
-                                            double reach) {
-  std::optional<city::LanePoint> any = g.nearest(x, z);
+// The nearest point of each lane within `reach` of (x, z), nearest first, at most `most`; with a
+// direction, only on lanes running within 60 degrees of it. None within reach: the nearest lane
+// point of all.
+std::vector<city::LanePoint> lanesNear(const city::LaneGraph& g, double x, double z, Vec3 dir,
+                                       double reach, size_t most) {
   dir.y = 0;
-  if (!any || dir.length() < 1e-6) return any;
-  dir = dir.normalized();
-  std::optional<city::LanePoint> best;
+  const bool directed = dir.length() > 1e-6;
+  if (directed) dir = dir.normalized();
+  std::vector<city::LanePoint> found;
   for (const city::Lane& lane : g.lanes()) {
+    std::optional<city::LanePoint> best;
     double along = 0;
     for (size_t i = 0; i + 1 < lane.points.size(); ++i) {
       const Vec3 a = lane.points[i], b = lane.points[i + 1];
@@ -45,7 +46,7 @@ std::optional<city::LanePoint> nearestAlong(const city::LaneGraph& g, double x, 
       const double len = ab.length();
       if (len < 1e-6) continue;
       const Vec3 u = ab * float(1 / len);
-      if (u.x * dir.x + u.z * dir.z >= 0.5) {
+      if (!directed || u.x * dir.x + u.z * dir.z >= 0.5) {
         const double t = std::clamp(((x - a.x) * u.x + (z - a.z) * u.z) / len, 0.0, 1.0);
         const Vec3 p = a + ab * float(t);
         const double d = std::hypot(p.x - x, p.z - z);
@@ -55,8 +56,15 @@ std::optional<city::LanePoint> nearestAlong(const city::LaneGraph& g, double x, 
       }
       along += len;
     }
+    if (best) found.push_back(*best);
   }
-  return best ? best : any;
+  std::sort(found.begin(), found.end(), [](const city::LanePoint& l, const city::LanePoint& r) {
+    return l.distance < r.distance;
+  });
+  if (found.size() > most) found.resize(most);
+  if (found.empty())
+    if (auto any = g.nearest(x, z)) found.push_back(*any);
+  return found;
 }
 
 // The lane's points between `lo` and `hi` metres from its start.
@@ -79,26 +87,49 @@ std::vector<Vec3> CityWorld::route(Vec3 from, Vec3 to, Vec3 heading) const {
   const GameObject& o = gameObject();
   const Vec3 a = o.inverseTransformPoint(from), b = o.inverseTransformPoint(to);
   const Vec3 dir = o.rotation().inverse() * heading;
-  auto start = nearestAlong(*lanes_, a.x, a.z, dir, 8);
-  auto end = lanes_->nearest(b.x, b.z);
-  if (!start || !end) return {};
-  const std::vector<int> walk = lanes_->route(start->lane, end->lane);
-  if (walk.empty()) return {};
-  std::vector<Vec3> local{start->point};
   const auto& lanes = lanes_->lanes();
-  constexpr double kAll = 1e300;
-  if (walk.size() == 1 && end->along >= start->along) {
-    appendLane(lanes[size_t(walk[0])], start->along, end->along, local);
-  } else {
-    appendLane(lanes[size_t(walk.front())], start->along, kAll, local);
-    for (size_t i = 1; i + 1 < walk.size(); ++i) {
-      const auto& pts = lanes[size_t(walk[i])].points;
-      local.insert(local.end(), pts.begin(), pts.end());
+  // The walk from one lane point to another, as points on the lanes.
+  auto walkBetween = [&](const city::LanePoint& start, const city::LanePoint& end) {
+    std::vector<Vec3> points;
+    const std::vector<int> walk = lanes_->route(start.lane, end.lane);
+    if (walk.empty()) return points;
+    points.push_back(start.point);
+    constexpr double kAll = 1e300;
+    if (walk.size() == 1 && end.along >= start.along) {
+      appendLane(lanes[size_t(walk[0])], start.along, end.along, points);
+    } else {
+      appendLane(lanes[size_t(walk.front())], start.along, kAll, points);
+      for (size_t i = 1; i + 1 < walk.size(); ++i) {
+        const auto& pts = lanes[size_t(walk[i])].points;
+        points.insert(points.end(), pts.begin(), pts.end());
+      }
+      appendLane(lanes[size_t(walk.back())], -1, end.along, points);
     }
-    appendLane(lanes[size_t(walk.back())], -1, end->along, local);
-  }
-  local.push_back(end->point);
-  local.push_back(Vec3(b.x, end->point.y, b.z));
+    points.push_back(end.point);
+    return points;
+  };
+  auto length = [](const std::vector<Vec3>& points) {
+    double len = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      Vec3 d = points[i] - points[i - 1];
+      d.y = 0;
+      len += d.length();
+    }
+    return len;
+  };
+  // From any lane beside the vehicle that runs its way (a change of lane before it sets off) to
+  // any lane by the target, the shortest.
+  std::vector<Vec3> local;
+  double best = 0;
+  for (const city::LanePoint& start : lanesNear(*lanes_, a.x, a.z, dir, 8, 4))
+    for (const city::LanePoint& end : lanesNear(*lanes_, b.x, b.z, Vec3(), 6, 4)) {
+      std::vector<Vec3> points = walkBetween(start, end);
+      if (points.empty()) continue;
+      const double len = length(points) + start.distance;
+      if (local.empty() || len < best) local = std::move(points), best = len;
+    }
+  if (local.empty()) return {};
+  local.push_back(Vec3(b.x, local.back().y, b.z));
   std::vector<Vec3> out;
   out.reserve(local.size());
   for (const Vec3& p : local) out.push_back(o.transformPoint(p));

@@ -50,9 +50,9 @@ class CityWorld : public Component {
   };
   const Stats& stats() const { return stats_; }
 
-  // A drive on the lane graph from `from` to `to` (world positions): the lane point nearest
-  // `from` (on a lane running within 60 degrees of `heading`, when one is given and one is within
-  // 8 m), the shortest walk of lanes to the lane point nearest `to`, and `to` itself; as world
+  // A drive on the lane graph from `from` to `to` (world positions): the shortest walk of lanes
+  // from a lane within 8 m of `from` (running within 60 degrees of `heading`, when one is given)
+  // to a lane within 6 m of `to` (the nearest lanes when none is), then `to` itself; as world
   // positions on the road, under the object's transform. Empty when the city is not loaded or no
   // walk exists.
   std::vector<Vec3> route(Vec3 from, Vec3 to, Vec3 heading = Vec3()) const;
