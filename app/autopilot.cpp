@@ -12,6 +12,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/world/city_world.h"
 #include "game/cutscenes/cutSceneHandler.h"
 #include "game/loading/loading_with_scene.h"
 #include "game/objectives/end_point.h"
@@ -116,6 +117,79 @@ DriveCommand pursue(const AutopilotOptions& o, eng::Vec3 position, eng::Quat rot
   } else if (speed > want + 1) {
     c.brake = std::clamp(0.3f * (speed - want), 0.0f, 1.0f);
   }
+  return c;
+}
+
+namespace {
+float flat(eng::Vec3 d) {
+  return std::sqrt(d.x * d.x + d.z * d.z);
+}
+}  // namespace
+
+DriveCommand followRoute(const AutopilotOptions& o, eng::Vec3 position, eng::Quat rotation,
+                         float speed, const std::vector<eng::Vec3>& route, size_t* at,
+                         float* remaining) {
+  // Steered from the front axle, so a long vehicle keeps its wheels in the lane through a turn
+  // instead of cutting the corner.
+  position = position + rotation * eng::Vec3(0, 0, o.frontAxle);
+  // The nearest route point, looking a little way on from the last one (never back).
+  size_t best = std::min(*at, route.size() - 1);
+  float bestD = flat(route[best] - position);
+  const size_t from = best;
+  for (size_t i = from + 1; i < route.size() && i < from + 30; ++i) {
+    const float d = flat(route[i] - position);
+    if (d < bestD) best = i, bestD = d;
+  }
+  // Far off it (pushed away, or starting partway along): the nearest point of the rest.
+  if (bestD > 15)
+    for (size_t i = from + 1; i < route.size(); ++i) {
+      const float d = flat(route[i] - position);
+      if (d < bestD) best = i, bestD = d;
+    }
+  *at = best;
+  float left = 0;
+  for (size_t i = best; i + 1 < route.size(); ++i) left += flat(route[i + 1] - route[i]);
+  *remaining = left;
+  if (left < 12) return pursue(o, position, rotation, speed, route.back());
+
+  // The aim point, and the sharpest bend within the braking distance ahead.
+  const float lookAhead = std::clamp(2 + speed * 0.7f, 4.0f, 14.0f);
+  eng::Vec3 aim = route.back();
+  float walked = 0, turn = 0;
+  const float scan = std::max(25.0f, speed * speed / (2 * o.planDeceleration) + 10);
+  eng::Vec3 heading = route[std::min(best + 1, route.size() - 1)] - route[best];
+  bool aimed = false;
+  for (size_t i = best; i + 1 < route.size() && walked < scan; ++i) {
+    const eng::Vec3 seg = route[i + 1] - route[i];
+    const float len = flat(seg);
+    if (len < 1e-3f) continue;
+    if (!aimed && walked + len >= lookAhead) {
+      aim = route[i] + seg * ((lookAhead - walked) / len);
+      aimed = true;
+    }
+    const float h0 = std::atan2(heading.x, heading.z), h1 = std::atan2(seg.x, seg.z);
+    float dh = std::fabs(h1 - h0) * eng::kRadToDeg;
+    if (dh > 180) dh = 360 - dh;
+    turn = std::max(turn, dh);
+    walked += len;
+  }
+
+  eng::Vec3 to = aim - position;
+  to.y = 0;
+  const eng::Vec3 local = rotation.inverse() * to;
+  const float angle = std::atan2(local.x, local.z) * eng::kRadToDeg;
+  DriveCommand c;
+  c.steering = std::clamp(angle / o.fullLockDegrees, -1.0f, 1.0f);
+  float want = std::clamp(std::sqrt(2 * o.planDeceleration * left), o.approachSpeed, o.cruiseSpeed);
+  if (turn > 60)
+    want = std::min(want, 4.5f);
+  else if (turn > 25)
+    want = std::min(want, 7.0f);
+  if (std::fabs(angle) > 45) want = std::min(want, o.approachSpeed * 1.5f);
+  if (speed < want)
+    c.throttle = std::clamp(0.3f + 0.4f * (want - speed), 0.0f, 1.0f);
+  else if (speed > want + 1)
+    c.brake = std::clamp(0.3f * (speed - want), 0.0f, 1.0f);
   return c;
 }
 
@@ -274,6 +348,10 @@ void Autopilot::sceneChanged(const std::string& name) {
   objective_ = Objective::None;
   objectivePath_.clear();
   bestDistance_ = 1e30f;
+  route_.clear();
+  routeFor_.clear();
+  routeAt_ = 0;
+  blockedFor_ = backingUp_ = 0;
   lastProgress_ = clock_;
   say("scene " + (name.empty() ? std::string("(none)") : name) + " loaded");
 }
@@ -519,6 +597,31 @@ void Autopilot::drive(eng::World& w) {
   if (!target) return;
 
   const std::string path = target->path();
+  // In the city the way to the objective is along the roads: a route on the lane graph, and the
+  // progress is the route's length left.
+  eng::CityWorld* city = nullptr;
+  for (eng::CityWorld* c : w.findAllOfType<eng::CityWorld>())
+    if (c->isActiveAndEnabled() && c->lanes()) city = c;
+  if (city && path != routeFor_) {
+    routeFor_ = path;
+    routeAt_ = 0;
+    route_ = city->route(pos, target->position(), player->forward());
+    float length = 0;
+    for (size_t i = 1; i < route_.size(); ++i) length += flat(route_[i] - route_[i - 1]);
+    say("route to " + path + ": " + std::to_string(static_cast<int>(std::lround(length))) +
+        " m on the roads");
+  }
+  float left = 0;
+  DriveCommand c;
+  const bool onRoute = city && route_.size() >= 2;
+  if (onRoute) {
+    c = followRoute(options_, pos, player->rotation(), car->speedKmh() / 3.6f, route_, &routeAt_,
+                    &left);
+    dist = left;
+  } else {
+    c = pursue(options_, pos, player->rotation(), car->speedKmh() / 3.6f, target->position());
+  }
+
   if (path != objectivePath_) {
     objectivePath_ = path;
     objective_ = kind;
@@ -529,8 +632,25 @@ void Autopilot::drive(eng::World& w) {
     progress();
   }
 
-  const DriveCommand c =
-      pursue(options_, pos, player->rotation(), car->speedKmh() / 3.6f, target->position());
+  // Blocked on the way (a kerb or a post caught in a turn): back up a few metres, steering the
+  // other way, and try again.
+  const float speed = car->speedKmh() / 3.6f;
+  if (onRoute && backingUp_ <= 0) {
+    blockedFor_ =
+        c.throttle > 0.5f && std::fabs(speed) < 0.3f ? blockedFor_ + program_.timestep() : 0;
+    if (blockedFor_ > kBlockedSeconds) {
+      blockedFor_ = 0;
+      backingUp_ = kBackUpSeconds;
+      backSteer_ = c.steering > 0 ? -1.0f : 1.0f;
+      say("blocked on the way to " + path + ": backing up");
+    }
+  }
+  if (onRoute && backingUp_ > 0) {
+    backingUp_ -= program_.timestep();
+    c = DriveCommand{};
+    c.throttle = -0.6f;
+    c.steering = backSteer_;
+  }
   if (auto* in = w.service<eng::Input>()) {
     in->setThrottle(c.throttle);
     in->setSteering(c.steering);

@@ -51,6 +51,8 @@ struct AutopilotOptions {
   float approachSpeed = 3;        // m/s
   float planDeceleration = 2.5f;  // m/s^2
   float fullLockDegrees = 25;
+  // On a route: where the front axle is, ahead of the vehicle's origin.
+  float frontAxle = 2.5f;
 };
 
 struct AutopilotStats {
@@ -78,6 +80,14 @@ struct DriveCommand {
 DriveCommand pursue(const AutopilotOptions& o, eng::Vec3 position, eng::Quat rotation, float speed,
                     eng::Vec3 target);
 
+// Following a route (a polyline of world positions): steer at the point `lookAhead` metres on
+// from the route point nearest the vehicle (searched from `*at` on, which it advances), slow
+// down for the turn ahead and to stop at the route's end. `remaining` gets the route's length
+// left.
+DriveCommand followRoute(const AutopilotOptions& o, eng::Vec3 position, eng::Quat rotation,
+                         float speed, const std::vector<eng::Vec3>& route, size_t* at,
+                         float* remaining);
+
 class Autopilot {
  public:
   Autopilot(Program& program, AutopilotOptions options = {});
@@ -98,6 +108,9 @@ class Autopilot {
   static constexpr int kTriesPerLevel = 3;
   // A chop's swing: the next press waits for the axe to come up again.
   static constexpr double kChopSeconds = 1.3;
+  // On a route, held this long at a standstill with the throttle open: back up for a while.
+  static constexpr double kBlockedSeconds = 1.5;
+  static constexpr double kBackUpSeconds = 2.5;
 
  private:
   enum class Objective { None, Stop, EndPoint, Coupling, FuelStation };
@@ -153,6 +166,12 @@ class Autopilot {
   Objective objective_ = Objective::None;
   std::string objectivePath_;
   float bestDistance_ = 1e30f;
+  // In the city: the route to the objective on the lane graph.
+  std::vector<eng::Vec3> route_;
+  size_t routeAt_ = 0;
+  std::string routeFor_;
+  double blockedFor_ = 0, backingUp_ = 0;
+  float backSteer_ = 0;
 };
 
 // `cityhaul run --autopilot` on a booted program: plays until --levels completed levels or the

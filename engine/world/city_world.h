@@ -50,6 +50,19 @@ class CityWorld : public Component {
   };
   const Stats& stats() const { return stats_; }
 
+  // A drive on the lane graph from `from` to `to` (world positions): the shortest walk of lanes
+  // from a lane within 8 m of `from` (running within 60 degrees of `heading`, when one is given)
+  // to a lane within 6 m of `to` (the nearest lanes when none is), then `to` itself; as world
+  // positions on the road, under the object's transform. Empty when the city is not loaded or no
+  // walk exists.
+  std::vector<Vec3> route(Vec3 from, Vec3 to, Vec3 heading = Vec3()) const;
+  // The horizontal distance from a world position to the nearest lane (-1: no city).
+  double distanceToLane(Vec3 at) const;
+
+  // Loads the city file on its own and runs the city checks on it (for a world that is not
+  // built yet); the problems found.
+  std::vector<std::string> checkFile() const;
+
   // Where `city` is read from in this world.
   std::string resolvedPath() const;
 

@@ -3,7 +3,7 @@
 
 The level scene holds fifteen passenger routes (a stop, then an end point further down the
 road), fifteen tanker routes (an end point), five cargo levels (a trailer to couple) and five free
-drives (an end point, no countdown), the bus fleet and the truck fleet in the vehicle
+drives in the city (scenes/city.json; a start and an end point at named places, no countdown), the bus fleet and the truck fleet in the vehicle
 screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
 level's panels (success with the level reward, failure, pause) with their loading screens.
 Routes are generated so that each level is a little longer than the one before; edit the
@@ -531,7 +531,15 @@ def opening():
 CARGO_LEVELS = 5
 CARGO_TRAILERS = [(-2.5, 60), (2.5, 85), (-2.5, 115), (2.5, 150), (0, 190)]  # (x, z) of each trailer
 FREE_DRIVES = 5
-FREE_ENDS = [(0, 90), (-2.5, 150), (2.5, 210), (-2.5, 280), (0, 360)]        # (x, z) of each end point
+# The free drives are in the city (scenes/city.json), placed CITY_OFFSET away so it never meets the
+# straight road; each drive builds the city when it is switched on, so the other modes never load it.
+# (start place, end place, what the card says) of each drive, by the city's place names.
+CITY_OFFSET = (4000, 0, 0)
+FREE_ROUTES = [("Start Downtown", "Truck Yard", "Drive from downtown to the Truck Yard at the harbour"),
+               ("Start Greenhill", "Stop Harbour Avenue", "Drive from Greenhill into town, to Stop Harbour Avenue"),
+               ("Start Harbour", "Stop Farm Road", "Drive from the harbour out to Stop Farm Road"),
+               ("Start Countryside", "Stop Library", "Drive from the farms to Stop Library downtown"),
+               ("Bus Depot", "Refinery", "Drive from the Bus Depot to the Refinery")]
 
 
 def cargo_level(k):
@@ -574,15 +582,40 @@ def cargo_trailer(base, x, z):
                        comp("Renderer", mesh="cube", materials=["bay marker"])])])
 
 
-def free_drive(k):
-    x, z = FREE_ENDS[k]
+def city_places():
+    # The named places of the city file (JSON with whole-line // comments).
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "city.json")
+    with open(path) as f:
+        data = json.loads("".join(line for line in f if not line.lstrip().startswith("//")))
+    return {p["name"]: p for p in data["places"]}
+
+
+def in_city(at, y):
+    return [CITY_OFFSET[0] + at[0], CITY_OFFSET[1] + y, CITY_OFFSET[2] + at[1]]
+
+
+def free_drive(k, places):
+    # The city, moved to CITY_OFFSET, with the drive's end point at a named place and a line on
+    # screen that says where to go.
+    _, end, card = FREE_ROUTES[k]
     base = f"FreeDrives/F{k + 1}"
     flag_pos, flag_scale = unscaled((6, 0.2, 6), [4, 2, 0], [0.3, 4, 0.3])
     return obj(f"F{k + 1}", active=False, children=[
-        marker("End Point", [x, 0.1, z], "end marker", extra=[comp("end_point", pasngerdrop=f"{base}/Arrived")],
+        obj("City", pos=list(CITY_OFFSET), comps=[comp("CityWorld", city="city.json", solidsInTileMesh=True)]),
+        marker("End Point", in_city(places[end]["at"], 0.1), "end marker",
+               extra=[comp("end_point", pasngerdrop=f"{base}/Arrived")],
                children=[obj("Flag", pos=flag_pos, scale=flag_scale, comps=[comp("Renderer", mesh="cylinder", materials=["sign"])])]),
         obj("Arrived", active=False),
+        obj("Where to", comps=[comp("Canvas")], children=[
+            image("Card", (0.5, 0.0), (0, 100), (900, 56), {"r": 0.06, "g": 0.08, "b": 0.12, "a": 0.75},
+                  children=[text("Text", card, (0.5, 0.5), (0, 0), (880, 50), 30)])]),
     ])
+
+
+def free_start(k, places):
+    # On the start place's lane, facing along it.
+    p = places[FREE_ROUTES[k][0]]
+    return obj(f"FS{k + 1}", pos=in_city(p["at"], 0.6), rot=[0, p["heading"], 0])
 
 
 def cargo_rig():
@@ -613,11 +646,12 @@ def add_cargo_and_free(scene):
     # Adds the cargo levels, the free drives, their start points and the coupled rig to the scene
     # that main() built, and wires them into the level controller and the trucks.
     objects = {o["name"]: o for o in scene["objects"]}
+    places = city_places()
     objects["Starts"]["children"] += [obj(f"CS{k + 1}", pos=[0, 0.6, 0]) for k in range(CARGO_LEVELS)] + \
-                                     [obj(f"FS{k + 1}", pos=[0, 0.6, 0]) for k in range(FREE_DRIVES)]
+                                     [free_start(k, places) for k in range(FREE_DRIVES)]
     at = scene["objects"].index(objects["Starts"])
     scene["objects"][at:at] = [obj("CargoLevels", children=[cargo_level(k) for k in range(CARGO_LEVELS)]),
-                               obj("FreeDrives", children=[free_drive(k) for k in range(FREE_DRIVES)])]
+                               obj("FreeDrives", children=[free_drive(k, places) for k in range(FREE_DRIVES)])]
     gm = next(c for c in objects["Game"]["components"] if c["type"] == "GameManager")
     gm["fields"].update(levelsCargo=[f"CargoLevels/C{k + 1}" for k in range(CARGO_LEVELS)],
                         position_Taxi_Cargo=[f"Starts/CS{k + 1}" for k in range(CARGO_LEVELS)],

@@ -266,6 +266,64 @@ TEST(Pursuit, SteersTowardsTheTargetAndPlansItsStop) {
   }
 }
 
+// A route north for 200 m, then a right turn east for 200 m, sampled every 4 m as lanes are.
+std::vector<eng::Vec3> ellRoute() {
+  std::vector<eng::Vec3> r;
+  for (int z = 0; z <= 200; z += 4) r.push_back({0, 0, float(z)});
+  for (int x = 4; x <= 200; x += 4) r.push_back({float(x), 0, 200});
+  return r;
+}
+
+TEST(RouteFollowing, KeepsToTheRouteSlowsForTheTurnAndStopsAtTheEnd) {
+  const app::AutopilotOptions o;
+  const eng::Quat north = eng::Quat::identity(), east = eng::Quat::euler(0, 90, 0);
+  const std::vector<eng::Vec3> route = ellRoute();
+  struct Case {
+    const char* what;
+    eng::Vec3 at;
+    eng::Quat rotation;
+    float speed;
+    float steering;  // within 0.3
+    bool throttle, brake;
+    float remaining;  // within 5 m
+  };
+  const Case cases[] = {
+      {"on the route, at rest", {0, 0, 10}, north, 0, 0, true, false, 390},
+      {"left of the route: back to it", {-3, 0, 60}, north, 8, 0.6f, true, false, 340},
+      {"right of the route: back to it", {3, 0, 60}, north, 8, -0.6f, true, false, 340},
+      {"the turn ahead, at cruise: brakes", {0, 0, 180}, north, 12, 0, false, true, 220},
+      {"in the turn, slow: steers right", {0, 0, 195}, north, 4, 1, true, false, 205},
+      {"round the turn, heading east", {40, 0, 200}, east, 8, 0, true, false, 160},
+      {"near the end, fast: brakes", {190, 0, 200}, east, 12, 0, false, true, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t at = 0;
+    float left = -1;
+    const app::DriveCommand d = app::followRoute(o, c.at, c.rotation, c.speed, route, &at, &left);
+    EXPECT_NEAR(d.steering, c.steering, 0.3f);
+    EXPECT_EQ(d.throttle > 0, c.throttle);
+    EXPECT_EQ(d.brake > 0, c.brake);
+    EXPECT_NEAR(left, c.remaining, 5);
+  }
+}
+
+TEST(RouteFollowing, NeverGoesBackAlongTheRoute) {
+  // Up a street and back down the other side: on the way back, nearer the way up than the way
+  // back, it still follows the way back (the nearest point is searched on from the last one).
+  const app::AutopilotOptions o;
+  std::vector<eng::Vec3> route;
+  for (int z = 0; z <= 100; z += 4) route.push_back({0, 0, float(z)});
+  for (int z = 100; z >= 0; z -= 4) route.push_back({4, 0, float(z)});
+  size_t at = 37;  // (4, 56) on the way back
+  float left = 0;
+  const app::DriveCommand d =
+      app::followRoute(o, {1.5f, 0, 50}, eng::Quat::euler(0, 180, 0), 6, route, &at, &left);
+  EXPECT_GE(at, 37u);
+  EXPECT_NEAR(left, 50, 5);
+  EXPECT_GT(d.throttle, 0);
+}
+
 }  // namespace
 
 namespace {
