@@ -1140,7 +1140,7 @@ def tip_card(scene):
     # A tip above the key hints at the start of every level; OK puts it away for the rest of the level.
     gameplay = child(find(scene, "Canvas"), "Gameplay canvas")
     card = "Canvas/Gameplay canvas/Tip"
-    gameplay["children"].append(obj("Tip", comps=[rect((0.5, 0.0), (0, 150), (900, 64)),
+    gameplay["children"].append(obj("Tip", comps=[rect((0.5, 0.0), (0, 215), (900, 64)),
                                                   comp("Image", color={"r": 0.05, "g": 0.1, "b": 0.2, "a": 0.75}),
                                                   comp("park_")],
                                     children=[obj("Text", comps=[rect((0.5, 0.5), (-70, 0), (740, 56)),
