@@ -13,6 +13,7 @@
 #include "app/playtest/runner.h"
 #include "app/program.h"
 #include "app/scene_tools.h"
+#include "engine/core/number_format.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/data_folder.h"
@@ -50,7 +51,7 @@ CLI::Validator numberIn(double least, double most, const std::string& unit = "")
       [least, most, range](std::string& text) -> std::string {
         double v = 0;
         const char* end = text.data() + text.size();
-        auto r = std::from_chars(text.data(), end, v);
+        auto r = eng::readNumber(text.data(), end, v);
         if (text.empty() || r.ec == std::errc::invalid_argument || r.ptr != end)
           return "\"" + text + "\" is not a number (give " + range + ")";
         if (r.ec == std::errc() && !std::isfinite(v))

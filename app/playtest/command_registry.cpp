@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/number_format.h"
+
 namespace app::playtest {
 
 void fail(const std::string& what) {
@@ -42,7 +44,7 @@ bool Args::quoted(size_t i) const {
 double Args::number(size_t i) const {
   const std::string& t = text(i);
   double v = 0;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  auto r = eng::readNumber(t.data(), t.data() + t.size(), v);
   if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
     bad("\"" + t + "\" is not a number");
   return v;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/playtest/command_registry.h"
+#include "engine/core/number_format.h"
 
 namespace app::playtest {
 
@@ -22,7 +23,7 @@ std::string trim(std::string s) {
 }
 
 bool readDouble(const std::string& t, double& v) {
-  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  auto r = eng::readNumber(t.data(), t.data() + t.size(), v);
   return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v);
 }
 

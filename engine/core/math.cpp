@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/number_format.h"
+
 namespace eng {
 
 Vec3 Vec3::normalized() const {
@@ -201,9 +203,9 @@ std::string formatFloat(float v) {
   float mag = std::fabs(v);
   std::to_chars_result r;
   if (mag >= 1e-5f && mag < 1e15f)
-    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    r = eng::writeShortest(buf, buf + sizeof buf, v, true);
   else
-    r = std::to_chars(buf, buf + sizeof buf, v);
+    r = eng::writeShortest(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 

@@ -15,7 +15,7 @@
 // owner stops it. An exception inside a step ends that sequence with one console error line.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/coroutine_compat.h"
 #include <cstdint>
 #include <exception>
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/number_format.h"
+
 namespace eng {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr double kMaxFixedPerFrame = 1.0;
 // The float as the shortest decimal that reads back as it, in double precision: 0.01f -> 0.01.
 double exactDecimal(float v) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = eng::writeShortest(buf, buf + sizeof buf, v);
   *r.ptr = '\0';
   return std::strtod(buf, nullptr);
 }

@@ -1,6 +1,10 @@
 #include "engine/platform/device_facts.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <sys/sysinfo.h>
+#endif
 
 namespace eng {
 
@@ -16,6 +20,21 @@ void DeviceFacts::setScreenSize(int width, int height) {
   screenHeight_ = height;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser tells the device's memory in GiB, rounded (navigator.deviceMemory, not in every
+// browser); node tells the machine's. 0 when neither is known.
+EM_JS(int, webSystemMemoryMB, (), {
+  if (typeof navigator !== 'undefined' && navigator.deviceMemory)
+    return Math.round(navigator.deviceMemory * 1024);
+  if (typeof process !== 'undefined' && typeof require === 'function')
+    return Math.floor(require('os').totalmem() / (1024 * 1024));
+  return 0;
+});
+
+int DeviceFacts::querySystemMemoryMB() {
+  return webSystemMemoryMB();
+}
+#else
 int DeviceFacts::querySystemMemoryMB() {
   struct sysinfo info {};
   if (sysinfo(&info) != 0) return 0;
@@ -23,5 +42,6 @@ int DeviceFacts::querySystemMemoryMB() {
                              static_cast<unsigned long long>(info.mem_unit);
   return static_cast<int>(bytes / (1024ull * 1024ull));
 }
+#endif
 
 }  // namespace eng

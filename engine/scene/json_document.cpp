@@ -5,6 +5,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/number_format.h"
+
 namespace eng {
 
 const char* JsonValue::describe() const {
@@ -314,7 +316,7 @@ class FastReader {
       }
     } else {
       double d = 0;
-      auto r = std::from_chars(start, q, d);
+      auto r = eng::readNumber(start, q, d);
       if (r.ec != std::errc() || r.ptr != q) return false;  // overflow, underflow: full parser
       v.set(JsonValue::Kind::Float);
       v.number = d;

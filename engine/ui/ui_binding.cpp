@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/core/number_format.h"
 #include "engine/core/world.h"
 
 namespace eng {
@@ -32,7 +33,7 @@ std::optional<long long> parseInt(const std::string& s) {
 
 std::optional<double> parseFloat(const std::string& s) {
   double out = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [end, ec] = eng::readNumber(s.data(), s.data() + s.size(), out);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
   return out;
 }

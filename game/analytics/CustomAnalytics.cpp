@@ -55,7 +55,12 @@ std::string CustomAnalytics::describeFailure(std::exception_ptr failure) {
   } catch (const std::exception& e) {
     return demangled(typeid(e).name()) + ": " + e.what();
   } catch (...) {
+#ifdef __EMSCRIPTEN__
+    // The web runtime's exceptions (JavaScript-based) do not tell the type of a foreign one.
+    const std::type_info* t = nullptr;
+#else
     const std::type_info* t = abi::__cxa_current_exception_type();
+#endif
     return (t ? demangled(t->name()) : std::string("unknown")) + ": (no message)";
   }
 }

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/number_format.h"
+
 namespace mobileads {
 
 namespace {
@@ -25,7 +27,7 @@ double checkedSeconds(double v, const std::string& where) {
 double parseSeconds(std::string_view text, const std::string& where) {
   text = trim(text);
   double v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto r = eng::readNumber(text.data(), text.data() + text.size(), v);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size())
     throw NetworkConfigError(where + ": \"" + std::string(text) + "\" is not a number of seconds");
   return checkedSeconds(v, where);

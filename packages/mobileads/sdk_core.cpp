@@ -25,6 +25,11 @@ Core::~Core() {
 
 void Core::startThread() {
   std::lock_guard lock(mutex_);
+#ifdef __EMSCRIPTEN__
+  started_ = true;
+  stop_ = false;
+  return;
+#endif
   if (thread_.joinable()) return;
   stop_ = false;
   thread_ = std::thread([this] { threadMain(); });
@@ -32,6 +37,11 @@ void Core::startThread() {
 }
 
 void Core::stopThread() {
+#ifdef __EMSCRIPTEN__
+  std::lock_guard lock(mutex_);
+  started_ = false;
+  return;
+#endif
   {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) return;
@@ -49,24 +59,29 @@ void Core::threadMain() {
     std::vector<Item> batch = std::move(batch_);
     batch_.clear();
     lock.unlock();
-    std::vector<std::string> errors;
-    for (auto& item : batch) {
-      if (item.owner && item.owner->isDestroyed()) continue;
-      try {
-        item.deliver();
-      } catch (const std::exception& e) {
-        errors.emplace_back(e.what());
-      } catch (...) {
-        errors.emplace_back("unknown exception");
-      }
-    }
-    // Owners may be freed here, and a banner's destructor takes the lock.
-    batch.clear();
+    std::vector<std::string> errors = runBatch(batch);
     lock.lock();
     errors_ = std::move(errors);
     batchReady_ = false;
     workDone_.notify_all();
   }
+}
+
+std::vector<std::string> Core::runBatch(std::vector<Item>& batch) {
+  std::vector<std::string> errors;
+  for (auto& item : batch) {
+    if (item.owner && item.owner->isDestroyed()) continue;
+    try {
+      item.deliver();
+    } catch (const std::exception& e) {
+      errors.emplace_back(e.what());
+    } catch (...) {
+      errors.emplace_back("unknown exception");
+    }
+  }
+  // Owners may be freed here, and a banner's destructor takes the lock.
+  batch.clear();
+  return errors;
 }
 
 double Core::nowLocked() const {
@@ -100,7 +115,11 @@ void Core::pump() {
   std::vector<std::string> errors;
   {
     std::unique_lock lock(mutex_);
+#ifdef __EMSCRIPTEN__
+    if (!started_) return;
+#else
     if (!thread_.joinable() || stop_) return;
+#endif
     const double t = world_->time().realtimeSinceStartup();
     std::vector<Item> due;
     while (!pending_.empty() && pending_.begin()->first.first <= t + kTimeSlack) {
@@ -108,13 +127,21 @@ void Core::pump() {
       pending_.erase(pending_.begin());
     }
     if (due.empty()) return;
-    batch_ = std::move(due);
     batchTime_ = t;
+#ifdef __EMSCRIPTEN__
+    runningInline_ = true;
+    lock.unlock();
+    errors = runBatch(due);
+    lock.lock();
+    runningInline_ = false;
+#else
+    batch_ = std::move(due);
     batchReady_ = true;
     workReady_.notify_one();
     workDone_.wait(lock, [&] { return !batchReady_; });
     errors = std::move(errors_);
     errors_.clear();
+#endif
   }
   for (const auto& e : errors) world_->console().error("ads SDK handler: " + e);
 }

@@ -68,7 +68,14 @@ class Core {
   void startThread();
   void stopThread();
   std::thread::id sdkThreadId() const { return sdkThreadId_; }
+#ifdef __EMSCRIPTEN__
+  // The page has no threads: the due batch runs inline on the main thread, in the same order
+  // (the main thread waits anyway while the SDK thread runs it), and "on the SDK thread" means
+  // "inside that batch".
+  bool onSdkThread() const { return runningInline_; }
+#else
   bool onSdkThread() const { return std::this_thread::get_id() == sdkThreadId_; }
+#endif
   // Real seconds of the world's clock (on the SDK thread: the time of the running batch).
   double now() const;
 
@@ -117,6 +124,8 @@ class Core {
     std::function<void()> deliver;
   };
   void threadMain();
+  // Runs the items (without the lock); returns the handlers' error messages.
+  std::vector<std::string> runBatch(std::vector<Item>& batch);
   void scheduleLocked(double delay, std::shared_ptr<AdObject> owner, std::function<void()> deliver);
   double nowLocked() const;
 
@@ -148,6 +157,10 @@ class Core {
   bool batchReady_ = false;
   bool stop_ = false;
   double batchTime_ = 0;
+#ifdef __EMSCRIPTEN__
+  bool started_ = false;
+  bool runningInline_ = false;
+#endif
   std::vector<std::string> errors_;
 };
 
