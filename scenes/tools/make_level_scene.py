@@ -973,16 +973,17 @@ TRAFFIC_LEVEL = 7    # the passenger level with a crossing street and a car behi
 CROSSING_Z = 146     # where the crossing street meets the main road
 
 
-def traffic_car(name, base, path, speed, paint, start=0.0, loop=True):
-    # A small car that drives a waypoint path; its wheels spin while it drives.
-    wheels = [obj(f"Wheel {i + 1}", pos=[sx * 0.95, 0.35, wz], comps=[comp("WheelRotation")],
-                  children=[obj("Tyre", rot=[0, 0, 90], scale=[0.7, 0.12, 0.7], comps=[comp("Renderer", mesh="cylinder", materials=["tyre"])])])
+def traffic_car(name, base, path, speed, paint, start=0.0, loop=True, model="hatchback"):
+    # A small car (one of the traffic car models) that drives a waypoint path, 0.3 m above the
+    # road where its path runs; its wheels spin while it drives.
+    wheels = [obj(f"Wheel {i + 1}", pos=[sx * 0.85, 0.05, wz], scale=[0.7, 0.7, 0.7], comps=[
+        comp("WheelRotation"), comp("Renderer", mesh="vehicle wheel", materials=["tyre", "rim", "wheel nut"])])
               for i, (sx, wz) in enumerate((sx, wz) for wz in (1.3, -1.3) for sx in (-1, 1))]
     return obj(name, tag="car1", pos=[0, 0.3, 0],
-               comps=[comp("RigidBody", isKinematic=True, mass=1200), comp("BoxCollider", size=[1.9, 1.2, 4.2], center=[0, 0.8, 0]),
+               comps=[comp("RigidBody", isKinematic=True, mass=1200), comp("BoxCollider", size=[1.9, 1.2, 4.2], center=[0, 0.5, 0]),
                       comp("PathFollower", path=f"{base}/{path}", speed=speed, loop=loop, startDistance=start)],
-               children=[obj("Body", pos=[0, 0.75, 0], scale=[1.9, 0.8, 4.2], comps=[comp("Renderer", mesh="cube", materials=[paint])]),
-                         obj("Cabin", pos=[0, 1.45, -0.3], scale=[1.7, 0.65, 2.2], comps=[comp("Renderer", mesh="cube", materials=["glass"])])] + wheels)
+               children=[obj("Body", pos=[0, -0.3, 0], comps=[comp("Renderer", mesh=model,
+                                                                 materials=[paint, "glass", "vehicle trim", "headlight off"])])] + wheels)
 
 
 def traffic(scene, n=TRAFFIC_LEVEL):
@@ -1004,8 +1005,8 @@ def traffic(scene, n=TRAFFIC_LEVEL):
         obj("Give way left", pos=[-15, 1.5, 20], comps=[comp("BoxCollider", isTrigger=True, size=[14, 3, 32]), comp("trigger")]),
         obj("Give way right", pos=[15, 1.5, 20], comps=[comp("BoxCollider", isTrigger=True, size=[14, 3, 32]), comp("trigger")])])
     cars = [traffic_car("Car 1", base, "Crossing loop", 7, "car red"),
-            traffic_car("Car 2", base, "Crossing loop", 7, "car green", start=130),
-            traffic_car("Car 3", base, "Main road path", 5, "car blue", loop=False)]
+            traffic_car("Car 2", base, "Crossing loop", 7, "car green", start=130, model="saloon"),
+            traffic_car("Car 3", base, "Main road path", 5, "car blue", loop=False, model="van")]
     find(scene, base)["children"] += [street, crossing, following, guard] + cars
 
 
