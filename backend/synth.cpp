@@ -36,6 +36,7 @@ VoiceKind voiceFor(std::string_view clip, bool loops) {
   std::string name(clip);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (hasWord(name, {"engine", "motor", "music", "ambien", "idle", "hum"})) return VoiceKind::Hum;
+  if (hasWord(name, {"hiss", "air", "brake", "door"})) return VoiceKind::Hiss;
   if (hasWord(name, {"crash", "hit", "bump", "collid", "impact", "smash", "explo", "blade"}))
     return VoiceKind::Crash;
   if (hasWord(name, {"button", "click", "ui_", "_ui", "chime", "coin", "ding", "bell", "pick",
@@ -68,6 +69,8 @@ double Synth::length(const Voice& v) const {
       return 1.0;
     case VoiceKind::Clunk:
       return 0.12;
+    case VoiceKind::Hiss:
+      return 0.7;
   }
   return 0;
 }
@@ -151,6 +154,13 @@ float Synth::sample(Voice& v) const {
       v.filter += 0.2f * (noise(v.noise) - v.filter);
       const float env = static_cast<float>(std::exp(-t / 0.025));
       return 0.3f * env * (0.6f * tone(90, t) + 0.6f * v.filter);
+    }
+    case VoiceKind::Hiss: {
+      // Noise with its low end taken out (the noise less a slow follower of it): air let out.
+      const float n = noise(v.noise);
+      v.filter += 0.08f * (n - v.filter);
+      const float env = static_cast<float>(std::min(1.0, t / 0.015) * std::exp(-t / 0.22));
+      return 0.3f * env * (n - v.filter);
     }
   }
   return 0;

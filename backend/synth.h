@@ -16,7 +16,8 @@ namespace backend {
 
 // Engine: a diesel's firing note at the cue's pitch, with its harmonics and a half-rate rumble;
 // Horn: two tones a minor third apart; Squeal: a wavering tyre whine; Clunk: a gear change.
-enum class VoiceKind { Crash, Chime, Hum, Beep, Click, Engine, Horn, Squeal, Clunk };
+// Hiss: a burst of air (a door, the brakes let go).
+enum class VoiceKind { Crash, Chime, Hum, Beep, Click, Engine, Horn, Squeal, Clunk, Hiss };
 
 // The voice for a clip: by words in its name, else a hum for a looping clip, else a beep.
 VoiceKind voiceFor(std::string_view clip, bool loops);

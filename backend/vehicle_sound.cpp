@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/vehicle_look.h"
 
 namespace backend {
 
@@ -17,6 +18,9 @@ constexpr float kFullSqueal = 4.0f;  // m/s
 // A knock at this speed is a full-loudness crash.
 constexpr float kFullCrash = 8.0f;  // m/s
 constexpr float kClunkGain = 0.5f;
+constexpr float kTickGain = 0.35f;
+constexpr float kDoorHissGain = 0.4f;
+constexpr float kBrakeHissGain = 0.6f;
 
 uint64_t keyOf(const void* controller, uint64_t which) {
   return (reinterpret_cast<uintptr_t>(controller) * 0x9e3779b97f4a7c15ull) ^ (which << 56);
@@ -42,14 +46,17 @@ VehicleSounds::Frame VehicleSounds::update(const eng::World& world) {
     if (!car->isActiveAndEnabled()) continue;
     const vehicle::DrivetrainSpec& d = car->drivetrain;
     const vehicle::Drivetrain& engine = car->engine();
-    const Seen was = seen_.count(car) ? seen_.at(car) : Seen{engine.gearChanges(), car->impacts};
-    Seen& is = now[car] = Seen{engine.gearChanges(), car->impacts};
+    const auto* body = car->gameObject().getComponent<eng::RigidBody>();
+    const auto* look = car->gameObject().getComponent<vehicle::VehicleLook>();
+    const Seen state{engine.gearChanges(), car->impacts, car->indicatorLit(),
+                     body && body->isKinematic, look && look->doorsWanted()};
+    const Seen was = seen_.count(car) ? seen_.at(car) : state;
+    const Seen& is = now[car] = state;
 
     VehicleVoices& v = f.emplace_back();
     v.vehicle = car;
     v.position = car->gameObject().position();
-    if (const auto* body = car->gameObject().getComponent<eng::RigidBody>())
-      v.velocity = body->velocity();
+    if (body) v.velocity = body->velocity();
     const float rpm = std::max(car->engineRpm, d.idleRpm);
     SoundCue note{keyOf(car, 1), VoiceKind::Engine,
                   master * engineLoudness(rpm, d.idleRpm, d.maxRpm, engine.load()), true,
@@ -65,6 +72,12 @@ VehicleSounds::Frame VehicleSounds::update(const eng::World& world) {
     if (master <= 0) continue;
     if (is.gearChanges != was.gearChanges)
       v.oneShots.push_back(OneShot{VoiceKind::Clunk, master * kClunkGain});
+    if (is.indicatorLit != was.indicatorLit)
+      v.oneShots.push_back(OneShot{VoiceKind::Click, master * kTickGain});
+    if (is.doorsOpen != was.doorsOpen)
+      v.oneShots.push_back(OneShot{VoiceKind::Hiss, master * kDoorHissGain});
+    if (was.held && !is.held)
+      v.oneShots.push_back(OneShot{VoiceKind::Hiss, master * kBrakeHissGain});
     if (is.impacts != was.impacts)
       v.oneShots.push_back(
           OneShot{VoiceKind::Crash, master * std::min(1.0f, car->lastImpactSpeed / kFullCrash)});

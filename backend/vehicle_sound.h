@@ -2,7 +2,9 @@
 // engine note whose pitch follows the engine's RPM (its firing frequency, RPM / 60 * cylinders /
 // 2) and whose loudness follows RPM and load, the horn while it is held, a tyre squeal while a
 // wheel slides, a clunk at every gear change and a crash for every knock, as loud as the knock
-// was hard. All of it at the listener's volume (the game's sound setting): at 0 nothing sounds.
+// was hard, an indicator's tick as its lamps go on and off, a hiss of air when the doors open or
+// shut and when the brakes let go of a vehicle a stop held. All of it at the listener's volume
+// (the game's sound setting): at 0 nothing sounds.
 //
 //   backend::VehicleSounds sounds;
 //   for (const VehicleVoices& v : sounds.update(world))   // once a frame, on the main thread
@@ -49,6 +51,9 @@ class VehicleSounds {
   struct Seen {
     int gearChanges = 0;
     int impacts = 0;
+    bool indicatorLit = false;
+    bool held = false;       // its body kinematic: held at a stop, a pump, an opening
+    bool doorsOpen = false;  // what its doors were asked to do
   };
   std::unordered_map<const void*, Seen> seen_;
 };

@@ -15,6 +15,7 @@
 #include "engine/physics/rigid_body.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/presets.h"
+#include "packages/vehicle/vehicle_look.h"
 
 namespace {
 
@@ -178,6 +179,41 @@ TEST(VehicleSound, ADrivenVehicleGivesItsEngineHornSquealGearsAndKnocks) {
       EXPECT_FLOAT_EQ(s.gain, 0.5f);
     }
   EXPECT_EQ(y.shots(y.sounds.update(y.w), VoiceKind::Crash), 0);
+}
+
+TEST(VehicleSound, IndicatorsTickDoorsAndReleasedBrakesHiss) {
+  Yard y;
+  y.sounds.update(y.w);
+  // The indicator ticks each time its lamps go on and each time they go off: 1.5 Hz for 2 s.
+  y.car->setIndicator(vehicle::Indicator::Left);
+  int ticks = 0;
+  for (int i = 0; i < 120; ++i) {
+    y.w.tick(1.0 / 60);
+    ticks += y.shots(y.sounds.update(y.w), VoiceKind::Click);
+  }
+  EXPECT_GE(ticks, 5);
+  EXPECT_LE(ticks, 7);
+  y.car->setIndicator(vehicle::Indicator::Off);
+  y.sounds.update(y.w);
+  y.run(1);
+  EXPECT_EQ(y.shots(y.sounds.update(y.w), VoiceKind::Click), 0);
+
+  // The doors hiss as they open and as they shut, once each.
+  auto& look = y.car->gameObject().addComponent<vehicle::VehicleLook>();
+  y.sounds.update(y.w);
+  look.openDoors();
+  EXPECT_EQ(y.shots(y.sounds.update(y.w), VoiceKind::Hiss), 1);
+  EXPECT_EQ(y.shots(y.sounds.update(y.w), VoiceKind::Hiss), 0);
+  look.closeDoors();
+  EXPECT_EQ(y.shots(y.sounds.update(y.w), VoiceKind::Hiss), 1);
+
+  // Held at a stop (kinematic) and let go: the air brakes hiss once, at the release.
+  auto* body = y.car->gameObject().getComponent<eng::RigidBody>();
+  body->setKinematic(true);
+  EXPECT_EQ(y.shots(y.sounds.update(y.w), VoiceKind::Hiss), 0);
+  body->setKinematic(false);
+  EXPECT_EQ(y.shots(y.sounds.update(y.w), VoiceKind::Hiss), 1);
+  EXPECT_EQ(y.shots(y.sounds.update(y.w), VoiceKind::Hiss), 0);
 }
 
 TEST(VehicleSound, TheSoundSettingSilencesEveryVehicleSound) {
