@@ -69,71 +69,68 @@ void BM_TrafficSimStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficSimStep)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
 
-// The Traffic component's frame in a headless world with the city and a bus among the cars:
-// the simulation, the player on the lanes, every car's object placed, the near ones as bodies.
-void BM_TrafficComponentUpdate(benchmark::State& state) {
+// A headless world with the city, a Traffic of up to `cars` cars, optionally `people` walkers
+// over the whole city, and the player's bus at the downtown start (with a camera over it when
+// there are walkers, so that those near it swing their limbs), run until the traffic settles.
+struct LiveCity {
   eng::World w;
-  eng::PlatformServices services(w, "");
-  eng::PhysicsWorld physics(w);
-  auto& o = w.createObject("City");
-  o.setActive(false);
-  auto& cw = o.addComponent<eng::CityWorld>();
-  cw.city = kCity;
-  cw.solidsInTileMesh = true;
-  auto& t = o.addComponent<eng::Traffic>();
-  t.carsPerKm = 1000;  // as many as maxCars allows
-  t.maxCars = int(state.range(0));
-  o.setActive(true);
-  auto& bus = w.createObject("Bus");
-  bus.setTag("Player");
-  const Place* start = cw.data()->place("Start Downtown");
-  bus.setPosition(start ? eng::Vec3(float(start->x), 0, float(start->z)) : eng::Vec3());
-  bus.addComponent<eng::RigidBody>().isKinematic = true;
-  bus.addComponent<eng::BoxCollider>().size = {2.5f, 2.6f, 11};
-  for (int k = 0; k < 120; ++k) w.tick(1.0 / 60);
-  for (auto _ : state) t.onUpdate();
-  state.counters["cars"] = double(t.sim()->cars().size());
-  state.counters["bodies"] = double(t.physicalCars());
+  eng::PlatformServices services{w, ""};
+  eng::PhysicsWorld physics{w};
+  eng::Traffic* traffic = nullptr;
+  SidewalkWalkers* people = nullptr;
+
+  LiveCity(int cars, int walkers) {
+    auto& o = w.createObject("City");
+    o.setActive(false);
+    auto& cw = o.addComponent<eng::CityWorld>();
+    cw.city = kCity;
+    cw.solidsInTileMesh = true;
+    traffic = &o.addComponent<eng::Traffic>();
+    traffic->carsPerKm = 1000;  // as many as maxCars allows
+    traffic->maxCars = cars;
+    if (walkers > 0) {
+      people = &o.addComponent<SidewalkWalkers>();
+      people->count = walkers;
+      people->district = "";
+    }
+    o.setActive(true);
+    auto& bus = w.createObject("Bus");
+    bus.setTag("Player");
+    const Place* start = cw.data()->place("Start Downtown");
+    bus.setPosition(start ? eng::Vec3(float(start->x), 0, float(start->z)) : eng::Vec3());
+    bus.addComponent<eng::RigidBody>().isKinematic = true;
+    bus.addComponent<eng::BoxCollider>().size = {2.5f, 2.6f, 11};
+    if (people) {
+      auto& cam = w.createObject("Camera");
+      cam.setTag("MainCamera");
+      cam.setPosition(bus.position() + eng::Vec3(0, 8, -15));
+      cam.setEulerAngles({20, 0, 0});
+      cam.addComponent<eng::Camera>();
+    }
+    for (int k = 0; k < 120; ++k) w.tick(1.0 / 60);
+  }
+};
+
+// The Traffic component's frame: the simulation, the player on the lanes, every car's object
+// placed, the near ones as bodies.
+void BM_TrafficComponentUpdate(benchmark::State& state) {
+  LiveCity c(int(state.range(0)), 0);
+  for (auto _ : state) c.traffic->onUpdate();
+  state.counters["cars"] = double(c.traffic->sim()->cars().size());
+  state.counters["bodies"] = double(c.traffic->physicalCars());
 }
 BENCHMARK(BM_TrafficComponentUpdate)->Arg(150)->Unit(benchmark::kMicrosecond);
 
-// The city's life in one frame: N cars (Traffic) and M people on the pavements (SidewalkWalkers,
-// over the whole city), both components' updates, with a camera over the bus so that the people
-// near it swing their limbs and the rest only move.
+// The city's life in one frame: N cars (Traffic) and M people on the pavements (SidewalkWalkers),
+// both components' updates.
 void BM_CityLifeUpdate(benchmark::State& state) {
-  eng::World w;
-  eng::PlatformServices services(w, "");
-  eng::PhysicsWorld physics(w);
-  auto& o = w.createObject("City");
-  o.setActive(false);
-  auto& cw = o.addComponent<eng::CityWorld>();
-  cw.city = kCity;
-  cw.solidsInTileMesh = true;
-  auto& t = o.addComponent<eng::Traffic>();
-  t.carsPerKm = 1000;
-  t.maxCars = int(state.range(0));
-  auto& people = o.addComponent<SidewalkWalkers>();
-  people.count = int(state.range(1));
-  people.district = "";
-  o.setActive(true);
-  auto& bus = w.createObject("Bus");
-  bus.setTag("Player");
-  const Place* start = cw.data()->place("Start Downtown");
-  bus.setPosition(start ? eng::Vec3(float(start->x), 0, float(start->z)) : eng::Vec3());
-  bus.addComponent<eng::RigidBody>().isKinematic = true;
-  bus.addComponent<eng::BoxCollider>().size = {2.5f, 2.6f, 11};
-  auto& cam = w.createObject("Camera");
-  cam.setTag("MainCamera");
-  cam.setPosition(bus.position() + eng::Vec3(0, 8, -15));
-  cam.setEulerAngles({20, 0, 0});
-  cam.addComponent<eng::Camera>();
-  for (int k = 0; k < 120; ++k) w.tick(1.0 / 60);
+  LiveCity c(int(state.range(0)), int(state.range(1)));
   for (auto _ : state) {
-    t.onUpdate();
-    people.onUpdate();
+    c.traffic->onUpdate();
+    c.people->onUpdate();
   }
-  state.counters["cars"] = double(t.sim()->cars().size());
-  state.counters["people"] = double(people.walkers());
+  state.counters["cars"] = double(c.traffic->sim()->cars().size());
+  state.counters["people"] = double(c.people->walkers());
 }
 BENCHMARK(BM_CityLifeUpdate)->Args({150, 300})->Unit(benchmark::kMicrosecond);
 

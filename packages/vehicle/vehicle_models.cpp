@@ -193,6 +193,19 @@ void indicators(Builder& b, float s, float halfWidth, float front, float back, f
   }
 }
 
+// A bus's lamps, heights above the body's bottom: headlights `headInset` in from each side
+// between `headLow` and `headHigh` at the front; at the back brake lights from `rearLow` to
+// `brakeHigh` with the reverse lights in their lowest 0.2 m; indicators at both corners.
+void busLamps(ModelMeshes& m, float hw, float hl, float bottom, float headInset, float headLow,
+              float headHigh, float rearLow, float brakeHigh, float indicatorY) {
+  lampPair(m.head, hl + 0.01f, hw - headInset, hw - 0.1f, bottom + headLow, bottom + headHigh);
+  lampPair(m.brake, -hl - 0.01f, hw - 0.35f, hw - 0.08f, bottom + rearLow, bottom + brakeHigh);
+  lampPair(m.reverse, -hl - 0.01f, hw - 0.55f, hw - 0.37f, bottom + rearLow,
+           bottom + rearLow + 0.2f);
+  indicators(m.left, -1, hw, hl + 0.01f, -hl - 0.01f, bottom + indicatorY);
+  indicators(m.right, 1, hw, hl + 0.01f, -hl - 0.01f, bottom + indicatorY);
+}
+
 // Wheel arches: the lower body runs between the wheels, with dark liners over each axle.
 void skirt(Builder& b, const ModelLayout& l, float bottom, float archTop, float front, float back) {
   const float hw = l.bodySize.x / 2;
@@ -322,15 +335,11 @@ ModelMeshes cityBus(const ModelLayout& l) {
   const float wy0 = 1.5f, wy1 = top - 0.35f;
   for (float s : {-1.0f, 1.0f})
     sidePane(m.glass, 0, s * (hw + 0.01f), -hl + 0.3f, hl - 1.4f, wy0, wy1);
-  sidePane(m.glass, 2, -hw - 0.01f, hl - 1.3f, hl - 0.15f, 1.2f, wy1);
-  sidePane(m.glass, 2, hw + 0.01f, hl - 1.3f, hl - 0.15f, 1.2f, wy1);
+  for (float s : {-1.0f, 1.0f})
+    sidePane(m.glass, 2, s * (hw + 0.01f), hl - 1.3f, hl - 0.15f, 1.2f, wy1);
   endPane(m.glass, 1, hl + 0.01f, -hw + 0.1f, hw - 0.1f, 1.0f, top - 0.5f);
   endPane(m.glass, 0, -hl - 0.01f, -hw + 0.25f, hw - 0.25f, 1.9f, wy1);
-  lampPair(m.head, hl + 0.01f, hw - 0.55f, hw - 0.1f, bottom + 0.45f, bottom + 0.7f);
-  lampPair(m.brake, -hl - 0.01f, hw - 0.35f, hw - 0.08f, bottom + 0.55f, bottom + 1.05f);
-  lampPair(m.reverse, -hl - 0.01f, hw - 0.55f, hw - 0.37f, bottom + 0.55f, bottom + 0.75f);
-  indicators(m.left, -1, hw, hl + 0.01f, -hl - 0.01f, bottom + 1.1f);
-  indicators(m.right, 1, hw, hl + 0.01f, -hl - 0.01f, bottom + 1.1f);
+  busLamps(m, hw, hl, bottom, 0.55f, 0.45f, 0.7f, 0.55f, 1.05f, 1.1f);
   cockpit(m.cockpit, l, hl - 0.05f, 1.0f, top - 0.5f);
   return m;
 }
@@ -359,18 +368,14 @@ ModelMeshes coach(const ModelLayout& l) {
   const float wy0 = 1.9f, wy1 = top - 0.95f;
   for (float s : {-1.0f, 1.0f})
     sidePane(m.glass, 0, s * (hw + 0.01f), -hl + 0.5f, hl - 1.6f, wy0, wy1);
-  sidePane(m.glass, 2, -hw - 0.01f, hl - 1.5f, hl - 0.2f, 1.3f, wy1);
-  sidePane(m.glass, 2, hw + 0.01f, hl - 1.5f, hl - 0.2f, 1.3f, wy1);
+  for (float s : {-1.0f, 1.0f})
+    sidePane(m.glass, 2, s * (hw + 0.01f), hl - 1.5f, hl - 0.2f, 1.3f, wy1);
   endPane(m.glass, 1, hl + 0.01f, -hw + 0.1f, hw - 0.1f, 1.1f, top - 0.9f);
   // The raked upper windscreen, on the slope.
   m.glass.quad(1, {hw - 0.1f, top - 0.9f, hl + 0.01f}, {hw - 0.1f, top + 0.01f, hl - 0.8f},
                {-hw + 0.1f, top + 0.01f, hl - 0.8f}, {-hw + 0.1f, top - 0.9f, hl + 0.01f}, true);
   endPane(m.glass, 0, -hl - 0.01f, -hw + 0.3f, hw - 0.3f, 2.2f, wy1);
-  lampPair(m.head, hl + 0.01f, hw - 0.6f, hw - 0.1f, bottom + 0.5f, bottom + 0.72f);
-  lampPair(m.brake, -hl - 0.01f, hw - 0.35f, hw - 0.08f, bottom + 0.6f, bottom + 1.2f);
-  lampPair(m.reverse, -hl - 0.01f, hw - 0.55f, hw - 0.37f, bottom + 0.6f, bottom + 0.8f);
-  indicators(m.left, -1, hw, hl + 0.01f, -hl - 0.01f, bottom + 0.8f);
-  indicators(m.right, 1, hw, hl + 0.01f, -hl - 0.01f, bottom + 0.8f);
+  busLamps(m, hw, hl, bottom, 0.6f, 0.5f, 0.72f, 0.6f, 1.2f, 0.8f);
   cockpit(m.cockpit, l, hl - 0.05f, 1.1f, top - 0.9f);
   return m;
 }
@@ -402,11 +407,7 @@ ModelMeshes doubleDecker(const ModelLayout& l) {
   endPane(m.glass, 0, hl + 0.01f, -hw + 0.15f, hw - 0.15f, 2.9f, top - 0.4f);
   endPane(m.glass, 0, -hl - 0.01f, -hw + 0.3f, hw - 0.3f, 2.9f, top - 0.4f);
   endPane(m.glass, 0, -hl - 0.01f, -hw + 0.4f, hw - 0.4f, 1.5f, 2.3f);
-  lampPair(m.head, hl + 0.01f, hw - 0.55f, hw - 0.1f, bottom + 0.45f, bottom + 0.7f);
-  lampPair(m.brake, -hl - 0.01f, hw - 0.35f, hw - 0.08f, bottom + 0.5f, bottom + 1.0f);
-  lampPair(m.reverse, -hl - 0.01f, hw - 0.55f, hw - 0.37f, bottom + 0.5f, bottom + 0.7f);
-  indicators(m.left, -1, hw, hl + 0.01f, -hl - 0.01f, bottom + 1.05f);
-  indicators(m.right, 1, hw, hl + 0.01f, -hl - 0.01f, bottom + 1.05f);
+  busLamps(m, hw, hl, bottom, 0.55f, 0.45f, 0.7f, 0.5f, 1.0f, 1.05f);
   cockpit(m.cockpit, l, hl - 0.05f, 0.95f, 2.0f);
   return m;
 }
