@@ -600,7 +600,8 @@ def free_drive(k, places):
     _, end, card = FREE_ROUTES[k]
     base = f"FreeDrives/F{k + 1}"
     flag_pos, flag_scale = unscaled((6, 0.2, 6), [4, 2, 0], [0.3, 4, 0.3])
-    return obj(f"F{k + 1}", active=False, children=[
+    # The drive's route: laid on the lane graph by the level generator.
+    return obj(f"F{k + 1}", active=False, comps=[comp("LevelRoute")], children=[
         obj("City", pos=list(CITY_OFFSET), comps=[comp("CityWorld", city="city.json", solidsInTileMesh=True)]),
         marker("End Point", in_city(places[end]["at"], 0.1), "end marker",
                extra=[comp("end_point", pasngerdrop=f"{base}/Arrived")],
