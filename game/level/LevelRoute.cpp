@@ -77,15 +77,31 @@ bool LevelRoute::legRange(size_t k, size_t& first, size_t& last) const {
 LevelRoute::Progress LevelRoute::progressOn(size_t k, eng::Vec3 at, size_t hint) const {
   size_t first = 0, last = 0;
   if (!legRange(k, first, last)) return {};
+  // The stretch from point i to i + 1 nearest `at`, and how far along it `at` is.
+  auto nearestOn = [&](size_t i, float& into) {
+    if (i >= last) {
+      into = 0;
+      return flat(points[last] - at);
+    }
+    const eng::Vec3 a = points[i], ab = points[i + 1] - a;
+    const float len = flat(ab);
+    into = len > 0 ? std::clamp(((at.x - a.x) * ab.x + (at.z - a.z) * ab.z) / len, 0.0f, len) : 0;
+    return flat(len > 0 ? a + ab * (into / len) - at : a - at);
+  };
+  Progress best{std::clamp(hint, first, last), 0, 0};
+  float bestD = nearestOn(best.point, best.into);
   // A little way on from the hint (never back), then, when far from all of that, the whole leg.
-  size_t best = std::clamp(hint, first, last);
-  float bestD = flat(points[best] - at);
-  for (size_t i = best + 1; i <= last && i < best + 40; ++i)
-    if (const float d = flat(points[i] - at); d < bestD) best = i, bestD = d;
-  if (bestD > 15)
-    for (size_t i = first; i <= last; ++i)
-      if (const float d = flat(points[i] - at); d < bestD) best = i, bestD = d;
-  return {best, lengthBetween(best, last)};
+  auto look = [&](size_t from, size_t to) {
+    for (size_t i = from; i <= to && i <= last; ++i) {
+      float into = 0;
+      if (const float d = nearestOn(i, into); d < bestD)
+        best.point = i, best.into = into, bestD = d;
+    }
+  };
+  look(best.point + 1, best.point + 40);
+  if (bestD > 15) look(first, last);
+  best.left = std::max(0.0f, lengthBetween(best.point, last) - best.into);
+  return best;
 }
 
 eng::Vec3 LevelRoute::pointAhead(size_t i, float metres, size_t end) const {

@@ -35,11 +35,12 @@ class LevelRoute : public eng::Component {
   // none is.
   int currentLeg() const;
 
-  // Where a vehicle at `at` (world) is on leg `k`: the leg's point nearest it (index into
-  // `points`, looked for a little way on from `hint` first, a point of the leg), and the
-  // route's length from there to the leg's end.
+  // Where a vehicle at `at` (world) is on leg `k`: the leg's stretch nearest it (from point
+  // `point` to the next; looked for a little way on from `hint` first), how far along that
+  // stretch it is, and the route's length from there to the leg's end.
   struct Progress {
     size_t point = 0;
+    float into = 0;
     float left = 0;
   };
   Progress progressOn(size_t k, eng::Vec3 at, size_t hint = 0) const;

@@ -182,14 +182,19 @@ TEST(LevelRouteProgress, WhereAVehicleIsOnALegAndWhatIsLeft) {
   LevelRoute r;
   r.points = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {10, 0, 20}, {20, 0, 20}};
   r.legs = {2, 4};
-  // Beside the second point: 10 m of the first leg left.
+  // Beside the first leg, 9 m along it: 11 m left.
   LevelRoute::Progress p = r.progressOn(0, {1, 0, 9});
+  EXPECT_EQ(p.point, 0u);
+  EXPECT_FLOAT_EQ(p.into, 9);
+  EXPECT_FLOAT_EQ(p.left, 11);
+  // Further on, looked for from the hint on.
+  p = r.progressOn(0, {-1, 0, 17}, 1);
   EXPECT_EQ(p.point, 1u);
-  EXPECT_FLOAT_EQ(p.left, 10);
+  EXPECT_FLOAT_EQ(p.left, 3);
   // The second leg is searched only within itself.
   p = r.progressOn(1, {1, 0, 9});
   EXPECT_EQ(p.point, 2u);
-  EXPECT_FLOAT_EQ(p.left, 20);
+  EXPECT_FLOAT_EQ(p.left, 19);
   EXPECT_EQ(r.pointAhead(1, 15, 4), Vec3(5, 0, 20));
   EXPECT_EQ(r.pointAhead(1, 15, 2), Vec3(0, 0, 20));  // no further than the leg's end
   EXPECT_EQ(r.leg(1), (std::vector<Vec3>{{0, 0, 20}, {10, 0, 20}, {20, 0, 20}}));
