@@ -62,7 +62,9 @@ struct Level {
 
 // The problems of the level's route and of its start, as "Type.field: message" lines.
 std::string problems(Level l) {
-  const std::string dir = std::string(CITYHAUL_BINARY_DIR) + "/level_route";
+  // A folder per test: the tests may run at the same time.
+  const std::string dir = std::string(CITYHAUL_BINARY_DIR) + "/level_route/" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/small.json") << test::smallCityText();
   for (Vec3& p : l.points) p = p + l.cityAt;
