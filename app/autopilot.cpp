@@ -14,6 +14,9 @@
 #include "engine/ui/text.h"
 #include "engine/world/city_world.h"
 #include "game/cutscenes/cutSceneHandler.h"
+#include "game/level/GameManager.h"
+#include "game/level/LevelRoute.h"
+#include "game/level/TimeController.h"
 #include "game/loading/loading_with_scene.h"
 #include "game/objectives/end_point.h"
 #include "game/objectives/fallenTree.h"
@@ -352,6 +355,9 @@ void Autopilot::sceneChanged(const std::string& name) {
   routeFor_.clear();
   routeAt_ = 0;
   blockedFor_ = backingUp_ = 0;
+  levelRouteLength_ = -1;
+  levelStartedAt_ = -1;
+  countdownLimit_ = countdownLeft_ = -1;
   lastProgress_ = clock_;
   say("scene " + (name.empty() ? std::string("(none)") : name) + " loaded");
 }
@@ -470,6 +476,18 @@ void Autopilot::level(eng::World& w) {
       progress();
       say("level " + std::to_string(number) + " completed (" + std::to_string(coins(w)) +
           " coins)");
+      static constexpr const char* kLetters[] = {"L", "O", "C", "", "F"};
+      const int modeNumber = kModes[playing_].number;
+      LevelTime t;
+      t.mode = kModes[playing_].name;
+      t.level = kLetters[modeNumber] + std::to_string(number);
+      t.routeLength = levelRouteLength_;
+      t.limit = countdownLimit_;
+      t.taken =
+          countdownLimit_ >= 0 && countdownLeft_ >= 0
+              ? countdownLimit_ - countdownLeft_
+              : static_cast<float>(levelStartedAt_ >= 0 ? w.time().time() - levelStartedAt_ : 0.0);
+      stats_.times.push_back(t);
       if (options_.all) settle(number, "");
     }
     if (done()) return;
@@ -559,8 +577,35 @@ void Autopilot::drive(eng::World& w) {
     dist = d.length();
   }
 
+  // A level laid out on the roads: its route's objective in play, and the leg that leads there.
+  const LevelRoute* levelRoute = LevelRoute::running(w);
+  const int leg = levelRoute ? levelRoute->currentLeg() : -1;
+  if (leg >= 0) {
+    eng::GameObject* o = levelRoute->objectives[static_cast<size_t>(leg)].get();
+    target = o;
+    kind = o->getComponent<pick_drop_point>() ? Objective::Stop
+           : o->getComponent<oilRefuel>()     ? Objective::FuelStation
+           : o->compareTag("connecter")       ? Objective::Coupling
+                                              : Objective::EndPoint;
+    eng::Vec3 d = o->position() - pos;
+    d.y = 0;
+    dist = d.length();
+  }
+  // What the countdown shows, for the level's figures at the end.
+  if (GameManager* gm = GameManager::instance.get(); gm && gm->timer) {
+    auto* countdown = gm->timer->getComponent<TimeController>();
+    const auto index = static_cast<size_t>(GameManager::level_index);
+    if (countdown && gm->timer->activeInHierarchy() &&
+        index < countdown->timeToCompleteLevel.size()) {
+      countdownLimit_ = countdown->l_time;
+      countdownLeft_ = countdown->timeToCompleteLevel[index];
+    }
+  }
+
   if (!levelAnnounced_ && target) {
     levelAnnounced_ = true;
+    levelStartedAt_ = w.time().time();
+    levelRouteLength_ = levelRoute ? levelRoute->length : -1;
     ++stats_.levelsStarted;
     say("level " + std::to_string(levelOnScreen(w)) + " started (" + player->name() + ")");
   }
@@ -602,7 +647,19 @@ void Autopilot::drive(eng::World& w) {
   eng::CityWorld* city = nullptr;
   for (eng::CityWorld* c : w.findAllOfType<eng::CityWorld>())
     if (c->isActiveAndEnabled() && c->lanes()) city = c;
-  if (city && path != routeFor_) {
+  if (leg >= 0) {
+    // The level's own route: the leg of the objective in play, as the level lays it out.
+    const std::string key = path + " (leg " + std::to_string(leg + 1) + ")";
+    if (key != routeFor_) {
+      routeFor_ = key;
+      routeAt_ = 0;
+      route_ = levelRoute->leg(static_cast<size_t>(leg));
+      float length = 0;
+      for (size_t i = 1; i < route_.size(); ++i) length += flat(route_[i] - route_[i - 1]);
+      say("route to " + path + ": leg " + std::to_string(leg + 1) + " of the level's route, " +
+          std::to_string(static_cast<int>(std::lround(length))) + " m");
+    }
+  } else if (city && path != routeFor_) {
     routeFor_ = path;
     routeAt_ = 0;
     route_ = city->route(pos, target->position(), player->forward());
@@ -613,7 +670,7 @@ void Autopilot::drive(eng::World& w) {
   }
   float left = 0;
   DriveCommand c;
-  const bool onRoute = city && route_.size() >= 2;
+  const bool onRoute = (leg >= 0 || city) && route_.size() >= 2;
   if (onRoute) {
     c = followRoute(options_, pos, player->rotation(), car->speedKmh() / 3.6f, route_, &routeAt_,
                     &left);
@@ -682,6 +739,38 @@ void Autopilot::relaunch(const std::string& why) {
   lastProgress_ = clock_;
 }
 
+bool LevelTime::tooTight() const {
+  return limit >= 0 && limit < kLimitMargin * taken;
+}
+
+int reportLevelTimes(const std::vector<LevelTime>& times, std::ostream& out) {
+  if (times.empty()) return 0;
+  auto cell = [](std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+  };
+  auto secs = [](float s) { return std::to_string(static_cast<int>(std::lround(s))) + " s"; };
+  out << "cityhaul: autopilot: level times\n"
+      << "  " << cell("mode", 11) << cell("level", 7) << cell("route", 9) << cell("taken", 8)
+      << "limit\n";
+  for (const LevelTime& t : times)
+    out << "  " << cell(t.mode, 11) << cell(t.level, 7)
+        << cell(t.routeLength >= 0
+                    ? std::to_string(static_cast<int>(std::lround(t.routeLength))) + " m"
+                    : "-",
+                9)
+        << cell(secs(t.taken), 8) << (t.limit >= 0 ? secs(t.limit) : "-") << '\n';
+  int tight = 0;
+  for (const LevelTime& t : times)
+    if (t.tooTight()) {
+      ++tight;
+      out << "cityhaul: autopilot: level " << t.level << ": limit " << secs(t.limit)
+          << " is less than " << eng::formatFloat(kLimitMargin) << " x the autopilot's "
+          << secs(t.taken) << '\n';
+    }
+  return tight;
+}
+
 int runAutopilot(Program& program, const RunOptions& run, std::ostream& out) {
   AutopilotOptions o;
   o.mode = run.mode;
@@ -711,10 +800,11 @@ int runAutopilot(Program& program, const RunOptions& run, std::ostream& out) {
       << " s): " << s.levelsCompleted << " levels completed, " << s.levelsFailed << " failed, "
       << s.stopsReached << " stops, " << s.levelRestarts << " restarts, " << s.relaunches
       << " relaunches, " << s.adsClosed << " ads closed\n";
+  const int tight = reportLevelTimes(s.times, out);
   if (run.all) {
     std::vector<std::string> missing = s.notCompleted;
     if (!pilot.done()) missing.push_back("the time ran out before the rest were played");
-    if (missing.empty()) return 0;
+    if (missing.empty()) return tight > 0 ? 1 : 0;
     out << "cityhaul: autopilot: could not complete:";
     for (size_t i = 0; i < missing.size(); ++i) out << (i ? ", " : " ") << missing[i];
     out << '\n';
@@ -725,7 +815,7 @@ int runAutopilot(Program& program, const RunOptions& run, std::ostream& out) {
         << " completed\n";
     return 1;
   }
-  return 0;
+  return tight > 0 ? 1 : 0;
 }
 
 }  // namespace app

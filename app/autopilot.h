@@ -8,7 +8,8 @@
 //              time the last level of one is done), Select on the vehicle screen, then the newest
 //              unlocked level (free mode has neither: it opens its own drive);
 //   level      drive the player's vehicle (tagged "Player") to the current objective, the active
-//              stop, end point or trailer coupling point, and wait while the vehicle is held
+//              stop, end point or trailer coupling point (along the level's route where it has
+//              one, the leg of the objective in play), and wait while the vehicle is held
 //              there; on the success panel Next (Home after the mode's last level), on the fail
 //              panel Restart.
 // With `all`, it plays every level of every mode once, in order (passenger 1 to 15, tanker 1 to
@@ -55,6 +56,19 @@ struct AutopilotOptions {
   float frontAxle = 2.5f;
 };
 
+// A completed level's figures: how long the autopilot took against the level's limit.
+struct LevelTime {
+  std::string mode;        // "passenger", "tanker", "cargo", "free"
+  std::string level;       // "L3", "O3", "C3", "F3": the level's object in the level scene
+  float routeLength = -1;  // metres of the level's route (-1: the level has none)
+  float taken = 0;         // seconds of the level's countdown used (game time when untimed)
+  float limit = -1;        // the level's limit in seconds (-1: no countdown)
+  // The limit leaves less than kLimitMargin x the autopilot's time.
+  bool tooTight() const;
+};
+// A limit must be at least this many times the autopilot's time on the level.
+constexpr float kLimitMargin = 1.3f;
+
 struct AutopilotStats {
   int scenesLoaded = 0;
   int levelsStarted = 0;
@@ -67,6 +81,8 @@ struct AutopilotStats {
   int presses = 0;
   // With `all`: the levels it could not complete, as "tanker 3" or "cargo 4 (locked)".
   std::vector<std::string> notCompleted;
+  // Every completed level, in the order they were completed.
+  std::vector<LevelTime> times;
 };
 
 // The vehicle controls for one frame.
@@ -166,7 +182,12 @@ class Autopilot {
   Objective objective_ = Objective::None;
   std::string objectivePath_;
   float bestDistance_ = 1e30f;
-  // In the city: the route to the objective on the lane graph.
+  // The level's figures so far: its route's length, when it started (game time) and what the
+  // countdown showed last.
+  float levelRouteLength_ = -1;
+  double levelStartedAt_ = -1;
+  float countdownLimit_ = -1, countdownLeft_ = -1;
+  // In the city: the route to the objective (the level's own, or one on the lane graph).
   std::vector<eng::Vec3> route_;
   size_t routeAt_ = 0;
   std::string routeFor_;
@@ -174,8 +195,13 @@ class Autopilot {
   float backSteer_ = 0;
 };
 
+// Writes the table of level times, and a line for each level whose limit is too tight; the
+// number of those.
+int reportLevelTimes(const std::vector<LevelTime>& times, std::ostream& out);
+
 // `cityhaul run --autopilot` on a booted program: plays until --levels completed levels or the
-// time (--seconds or --frames) is up, then prints a summary. Milestones are printed as they
+// time (--seconds or --frames) is up, then prints a summary and the table of level times (a
+// limit under kLimitMargin x the autopilot's time fails the run). Milestones are printed as they
 // happen (with --echo, as part of the console). Exit code 1 when --levels were asked for and not
 // reached in time.
 int runAutopilot(Program& program, const RunOptions& run, std::ostream& out);

@@ -107,6 +107,7 @@ void CityWorld::build(city::CityGeometry& g) {
     }
   }
 
+  solids_ = g.boxes;
   // With solidsInTileMesh, each tile's boxes as closed hulls in one triangle mesh of their own.
   if (solidsInTileMesh) {
     std::map<int, MeshData> solids;
@@ -166,6 +167,40 @@ std::vector<std::string> CityWorld::checkFile() const {
   } catch (const std::exception& e) {
     return {e.what()};
   }
+}
+
+struct CityWorld::Loaded {
+  std::unique_ptr<city::CityData> data;
+  std::unique_ptr<city::RoadShape> roads;
+  std::unique_ptr<city::LaneGraph> lanes;
+  std::vector<city::CityBox> solids;
+};
+
+CityWorld::CheckView CityWorld::forChecks() const {
+  if (lanes_) return {data_.get(), lanes_.get(), &solids_};
+  if (!loaded_) {
+    // Shared by path while a world holds it: the level scene's worlds of one file load it once.
+    static std::map<std::string, std::weak_ptr<const Loaded>> shared;
+    const std::string path = resolvedPath();
+    loaded_ = shared[path].lock();
+    if (!loaded_) {
+      auto l = std::make_shared<Loaded>();
+      try {
+        l->data = std::make_unique<city::CityData>(city::loadCity(path));
+        l->roads = std::make_unique<city::RoadShape>(*l->data);
+        l->lanes = std::make_unique<city::LaneGraph>(*l->roads);
+        l->solids = city::buildCityGeometry(*l->data, *l->roads,
+                                            city::cityProps(*l->data, *l->roads), tileSize)
+                        .boxes;
+      } catch (const std::exception&) {
+        l->lanes.reset();
+      }
+      shared[path] = l;
+      loaded_ = std::move(l);
+    }
+  }
+  if (!loaded_->lanes) return {};
+  return {loaded_->data.get(), loaded_->lanes.get(), &loaded_->solids};
 }
 
 void CityWorld::onDestroy() {

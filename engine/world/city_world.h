@@ -59,6 +59,17 @@ class CityWorld : public Component {
   // The horizontal distance from a world position to the nearest lane (-1: no city).
   double distanceToLane(Vec3 at) const;
 
+  // What the validator lays a level's route and its objects against, in this object's frame: the
+  // lane graph and the solid boxes (buildings, solid props, railings) of the built world, or, for
+  // a world not built yet, of its file, loaded once and shared by the worlds of the same file
+  // while any holds it. Empty pointers when the city does not load.
+  struct CheckView {
+    const city::CityData* data = nullptr;
+    const city::LaneGraph* lanes = nullptr;
+    const std::vector<city::CityBox>* solids = nullptr;
+  };
+  CheckView forChecks() const;
+
   // Loads the city file on its own and runs the city checks on it (for a world that is not
   // built yet); the problems found.
   std::vector<std::string> checkFile() const;
@@ -78,6 +89,9 @@ class CityWorld : public Component {
   std::vector<std::string> problems_;
   std::vector<std::string> meshNames_;
   std::unique_ptr<MeshLibrary> ownLibrary_;  // when the world has none
+  std::vector<city::CityBox> solids_;        // of the built world
+  struct Loaded;
+  mutable std::shared_ptr<const Loaded> loaded_;  // forChecks() of a world not built
   Stats stats_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_placement.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelRoute.h"
 #include "game/level/TimeController.h"
 #include "game/menu/MainMenu_Manager.h"
 #include "game/objectives/end_point.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr float kRefuelSeconds = 11;  // a station's filling time
+constexpr float kArrowAhead = 25;     // metres along a route the arrow points at
 
 std::string count(int n, const char* one, const char* many) {
   static const char* words[] = {"no",  "one",   "two",   "three", "four", "five",
@@ -154,10 +156,9 @@ void DrivingHud::showParts(bool shown) {
   if (fuel) fuel->setActive(shown && MainMenu_Manager::mode_number == 1);
 }
 
-void DrivingHud::pointAt(const eng::GameObject& from, const eng::GameObject& to) {
-  eng::Vec3 d = to.position() - from.position();
+void DrivingHud::pointAt(const eng::GameObject& from, eng::Vec3 aim, float metres) {
+  eng::Vec3 d = aim - from.position();
   d.y = 0;
-  const float metres = d.length();
   distance->setText(std::to_string(static_cast<int>(std::lround(metres))) + " m");
   // Straight up on screen is straight ahead of the vehicle.
   const float side = eng::dot(d, from.right()), ahead = eng::dot(d, from.forward());
@@ -238,13 +239,29 @@ void DrivingHud::onUpdate() {
     objective->setText("Trailer");
   else
     objective->setText("End point");
-  const bool pointing = target && car;
+  // On a level's route the arrow points the way along the leg of the objective in play, a
+  // little way ahead, and the distance is the road left to the leg's end.
+  const LevelRoute* route = LevelRoute::running(world());
+  const int leg = route ? route->currentLeg() : -1;
+  if (leg != routeLeg_) routeLeg_ = leg, routePoint_ = 0;
+  const bool pointing = car && (target || leg >= 0);
   for (const auto& d : arrow)
     if (d) d->setActive(pointing);
-  if (pointing)
-    pointAt(car->gameObject(), *target);
-  else
+  if (pointing && leg >= 0) {
+    const eng::GameObject& from = car->gameObject();
+    const auto k = static_cast<size_t>(leg);
+    const LevelRoute::Progress at = route->progressOn(k, from.position(), routePoint_);
+    routePoint_ = at.point;
+    size_t first = 0, last = 0;
+    route->legRange(k, first, last);
+    pointAt(from, route->pointAhead(at.point, at.into + kArrowAhead, last), at.left);
+  } else if (pointing) {
+    eng::Vec3 d = target->position() - car->gameObject().position();
+    d.y = 0;
+    pointAt(car->gameObject(), target->position(), d.length());
+  } else {
     distance->setText("");
+  }
 
   // Boarding: the stop the vehicle stands at, until it hands over.
   float board = -1;

@@ -1,5 +1,6 @@
 // What the player reads while driving: the speedometer (speed in the chosen units, gear, engine
-// speed), a pointer and the distance to the next objective with the stop count, the boarding
+// speed), a pointer and the distance to the next objective with the stop count (on a level
+// with a route: the way along the route's leg and the length of road left to its end), the boarding
 // ring while passengers get on, the parking gauge's share, the fuel gauge in tanker runs, the
 // timer's warning colour in its last seconds, and the level card at the start. While a result or
 // pause panel or an opening is up, the HUD and the driving controls are out of the way.
@@ -72,13 +73,17 @@ class DrivingHud : public eng::Component {
   eng::GameObject* nextObjective(int& stopNumber, int& stops) const;
   bool blocked() const;
   void showParts(bool shown);
-  void pointAt(const eng::GameObject& from, const eng::GameObject& to);
+  // Points the arrow from the vehicle at `aim` and shows `metres` as the distance.
+  void pointAt(const eng::GameObject& from, eng::Vec3 aim, float metres);
   void updateFuel(const vehicle::CarController* car);
 
   bool mph_ = false;
   bool partsShown_ = true;
   bool firstUpdate_ = true;
   float cardShownFor_ = 0;
+  // On a level's route: the leg followed and the route point reached last.
+  int routeLeg_ = -1;
+  size_t routePoint_ = 0;
   eng::Vec3 lastPosition_{};
   bool havePosition_ = false;
 };

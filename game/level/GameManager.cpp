@@ -1,7 +1,9 @@
 #include "game/level/GameManager.h"
 
 #include "engine/audio/audio_listener.h"
+#include "engine/world/city_world.h"
 #include "game/analytics/CustomAnalytics.h"
+#include "game/level/LevelRoute.h"
 #include "game/level/TimeController.h"
 #include "game/menu/MainMenu_Manager.h"
 #include "game/menu/vehicles_selection.h"
@@ -255,6 +257,24 @@ ENG_COMPONENT(GameManager) {
     ownRoutes("levelsCargo", g.levelsCargo, "position_Taxi_Cargo", g.position_Taxi_Cargo, 2);
     ownRoutes("levelsFree", g.levelsFree, "position_Taxi_Free", g.position_Taxi_Free,
               MainMenu_Manager::kFreeMode);
+    // No start point stands inside a building or prop of the city its level drives in.
+    auto startsClear = [&](const char* startsName, const std::vector<GameManager::Obj>& levels,
+                           const std::vector<GameManager::Obj>& starts) {
+      for (size_t i = 0; i < starts.size(); ++i) {
+        const eng::GameObject* s = starts[i].get();
+        if (!s) continue;
+        const eng::Vec3 at = s->position();
+        const eng::GameObject* level = i < levels.size() ? levels[i].get() : nullptr;
+        const eng::CityWorld* city = LevelRoute::cityOf(level ? *level : *s, &at);
+        if (!city) continue;
+        if (const std::string p = LevelRoute::solidProblem(*city, at); !p.empty())
+          r.fail(startsName, "start " + std::to_string(i + 1) + " (" + s->path() + ") stands " + p);
+      }
+    };
+    startsClear("position_Taxi", g.levels, g.position_Taxi);
+    startsClear("position_Taxi_Oil", g.levelsOil, g.position_Taxi_Oil);
+    startsClear("position_Taxi_Cargo", g.levelsCargo, g.position_Taxi_Cargo);
+    startsClear("position_Taxi_Free", g.levelsFree, g.position_Taxi_Free);
     r.atLeast("My_Taxi", g.My_Taxi.size(), 1, "one per bus screen position");
     r.atLeast("My_Taxi_Oil", g.My_Taxi_Oil.size(), 1, "one per truck screen position");
     auto required = [&](const char* name, bool set) { r.require(name, set); };

@@ -1,6 +1,7 @@
 // The autopilot on the game's own scenes: it plays levels through from the privacy terms, pays
-// out and unlocks as a player does, recovers when there is nothing to drive to, closes ads, and
-// the same seed gives the same run.
+// out and unlocks as a player does, recovers when there is nothing to drive to, closes ads, the
+// same seed gives the same run, it drives a level's own route, and it times every level against
+// the level's limit.
 #include "app/autopilot.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,12 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/level_start.h"
 #include "app/program.h"
+#include "app/scene_tools.h"
 #include "engine/physics/joint.h"
 #include "engine/platform/preference_store.h"
+#include "engine/world/city_world.h"
 #include "game/state/PrefKeys.h"
 #include "packages/mobileads/interstitial_ad.h"
 #include "packages/mobileads/mobile_ads.h"
@@ -374,6 +378,14 @@ std::string runAll(const std::string& sceneRoot, int& code) {
   return out.str() + err.str();
 }
 
+// Copies the game's scenes into `scenes`; the text of the copy's level scene, to change.
+std::string copyTheScenes(const test::TempDir& scenes) {
+  std::filesystem::copy(CITYHAUL_SOURCE_DIR "/scenes", scenes.path,
+                        std::filesystem::copy_options::recursive);
+  std::ifstream in(scenes.path + "/level.json");
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The autopilot's "chose ..." lines, in order.
 std::vector<std::string> choices(const std::string& out) {
   std::vector<std::string> lines;
@@ -403,25 +415,27 @@ TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
         "autopilot: chopping the tree (OilLevels/O6/Fallen tree/Tree stop)",
         "autopilot: end point reached (OilRoutes/R3/End Point)"})
     EXPECT_NE(out.find(milestone), std::string::npos) << milestone;
+  // A line of figures for each level, every limit at least 1.3 times the autopilot's time.
+  int rows = 0;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);)
+    for (const char* mode :
+         {"  passenger  L", "  tanker     O", "  cargo      C", "  free       F"})
+      rows += l.rfind(mode, 0) == 0;
+  EXPECT_EQ(rows, 40) << out;
+  EXPECT_EQ(out.find("is less than"), std::string::npos) << out;
 }
 
 TEST(AutopilotAll, NamesTheLevelItCouldNotCompleteAndTheLevelsItKeptLocked) {
   // A copy of the scenes in which cargo level 2's trailer is no coupling point.
   test::TempDir scenes;
-  std::filesystem::copy(CITYHAUL_SOURCE_DIR "/scenes", scenes.path,
-                        std::filesystem::copy_options::recursive);
-  const std::string file = scenes.path + "/level.json";
-  std::string text;
-  {
-    std::ifstream in(file);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string text = copyTheScenes(scenes);
   const size_t level = text.find("\"name\": \"C2\"");
   ASSERT_NE(level, std::string::npos);
   const size_t tag = text.find("\"tag\": \"connecter\"", level);
   ASSERT_NE(tag, std::string::npos);
   text.replace(tag, std::string("\"tag\": \"connecter\"").size(), "\"tag\": \"Untagged\"");
-  std::ofstream(file) << text;
+  std::ofstream(scenes.path + "/level.json") << text;
 
   int code = -1;
   const std::string out = runAll(scenes.path, code);
@@ -433,6 +447,98 @@ TEST(AutopilotAll, NamesTheLevelItCouldNotCompleteAndTheLevelsItKeptLocked) {
   // The summary line comes first, as in every run; the free drives were still played.
   EXPECT_NE(out.find(": 36 levels completed, 0 failed, 15 stops, "), std::string::npos) << out;
   EXPECT_NE(out.find("autopilot: chose the free mode"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelTimes, ALineForEachLevelAndALimitUnderTheMarginFailsTheRun) {
+  const std::vector<app::LevelTime> times = {
+      {"passenger", "L1", -1, 13.2f, 120},
+      {"tanker", "O3", 1234.4f, 98, 120},  // 120 s < 1.3 x 98 s
+      {"cargo", "C2", 800, 92, 120},       // 119.6 s: just enough
+      {"free", "F1", 2510, 284, -1},       // no countdown, no limit
+  };
+  std::ostringstream out;
+  EXPECT_EQ(app::reportLevelTimes(times, out), 1);
+  EXPECT_EQ(out.str(),
+            "cityhaul: autopilot: level times\n"
+            "  mode       level  route    taken   limit\n"
+            "  passenger  L1     -        13 s    120 s\n"
+            "  tanker     O3     1234 m   98 s    120 s\n"
+            "  cargo      C2     800 m    92 s    120 s\n"
+            "  free       F1     2510 m   284 s   -\n"
+            "cityhaul: autopilot: level O3: limit 120 s is less than 1.3 x the autopilot's 98 s\n");
+  std::ostringstream none;
+  EXPECT_EQ(app::reportLevelTimes({}, none), 0);
+  EXPECT_EQ(none.str(), "");
+}
+
+TEST(AutopilotOnALevelRoute, DrivesTheLegOfTheLevelsRouteAndTimesTheLevel) {
+  // A copy of the scenes in which free drive 1 has a route: the lane graph's way from its start
+  // to its end point, which the validator passes.
+  std::vector<eng::Vec3> route;
+  {
+    app::ProgramOptions o;
+    o.sceneRoot = app::defaultSceneRoot();
+    app::Program p(o);
+    p.start();
+    app::bootIntoLevel(p, app::LevelStart{4, 1});
+    eng::World& w = p.world();
+    eng::GameObject* truck = w.findByPath("Vehicles/truck1");
+    eng::GameObject* end = w.findByPath("FreeDrives/F1/End Point");
+    auto* city = w.findByPath("FreeDrives/F1/City")->getComponent<eng::CityWorld>();
+    ASSERT_TRUE(truck && end && city);
+    route = city->route(truck->position(), end->position(), truck->forward());
+  }
+  ASSERT_GT(route.size(), 50u);
+  float length = 0;
+  std::ostringstream fields;
+  fields.precision(9);
+  fields << "\"type\": \"LevelRoute\", \"fields\": {\"points\": [";
+  for (size_t i = 0; i < route.size(); ++i) {
+    if (i) length += std::hypot(route[i].x - route[i - 1].x, route[i].z - route[i - 1].z);
+    fields << (i ? ", " : "") << "[" << route[i].x << ", " << route[i].y << ", " << route[i].z
+           << "]";
+  }
+  fields << "], \"objectives\": [\"FreeDrives/F1/End Point\"], \"legs\": [" << route.size() - 1
+         << "], \"length\": " << length << "}";
+
+  test::TempDir scenes;
+  std::string text = copyTheScenes(scenes);
+  const size_t drive = text.find("\"name\": \"F1\"");
+  ASSERT_NE(drive, std::string::npos);
+  const std::string bare = "\"type\": \"LevelRoute\"";
+  const size_t component = text.find(bare, drive);
+  ASSERT_NE(component, std::string::npos);
+  text.replace(component, bare.size(), fields.str());
+  std::ofstream(scenes.path + "/level.json") << text;
+
+  std::ostringstream checked;
+  EXPECT_EQ(app::validateScenes(scenes.path, checked), 0) << checked.str();
+  EXPECT_NE(checked.str().find(": no problems"), std::string::npos) << checked.str();
+
+  test::TempDir data;
+  app::CommonOptions common;
+  common.dataDir = data.path;
+  common.sceneRoot = scenes.path;
+  app::RunOptions run;
+  run.autopilot = true;
+  run.mode = 4;
+  run.levels = 1;
+  std::ostringstream out, err;
+  EXPECT_EQ(app::runHeadless(common, run, out, err), 0) << out.str() << err.str();
+  const std::string metres = std::to_string(std::lround(length)) + " m";
+  EXPECT_NE(out.str().find("autopilot: route to FreeDrives/F1/End Point: leg 1 of the level's "
+                           "route, " +
+                           metres),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("autopilot: end point reached (FreeDrives/F1/End Point)"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("  free       F1     " + metres), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // in a tanker run and when a panel comes up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -19,9 +20,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_placement.h"
 #include "engine/ui/text.h"
+#include "game/cameras/miniMap.h"
 #include "game/level/DrivingHud.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelResult.h"
+#include "game/level/LevelRoute.h"
 #include "game/level/TimeController.h"
 #include "game/level/completeReward.h"
 #include "game/menu/GameOptions.h"
@@ -135,6 +138,48 @@ TEST_F(HudOnTheShippedLevel, ReadsTheBusWhileItDrivesToTheStopAndBoards) {
   EXPECT_FALSE(shown(hud("Boarding")));
   EXPECT_EQ(text(hud("Objective/Goal")), "Drop off");
   EXPECT_NE(text(hud("Objective/Distance")), "");
+}
+
+TEST_F(HudOnTheShippedLevel, OnALevelsRouteTheArrowTheDistanceAndTheMapFollowTheRoad) {
+  start(0, 3);
+  // Level 3's stop is 61 m straight ahead; a route there that swings 8 m out to the right.
+  auto& route = at("Levels/L3").addComponent<LevelRoute>();
+  route.points = {{0, 0, 0}, {8, 0, 15}, {8, 0, 45}, {0, 0, 61}};
+  route.objectives = {&at("Levels/L3/Stop")};
+  route.legs = {3};
+  run(1.2);                                            // the map finds the bus after a second
+  EXPECT_EQ(text(hud("Objective/Distance")), "65 m");  // along the road, not 61 m as the crow flies
+  const auto tip = at(hud("Objective/Dial/Dot 4")).getComponent<eng::RectPlacement>()->offset;
+  EXPECT_GT(tip.x, 12);  // the way the road goes: ahead and to the right
+  EXPECT_GT(tip.y, 40);
+  const miniMap& map = *at("Minimap/Map arrow").getComponent<miniMap>();
+  auto count = [&](miniMap::DotKind k) {
+    return std::count_if(map.dots().begin(), map.dots().end(),
+                         [&](const miniMap::Dot& d) { return d.kind == k; });
+  };
+  EXPECT_GT(count(miniMap::DotKind::RouteAhead), 20);
+  EXPECT_EQ(count(miniMap::DotKind::Route), 0);
+  for (const miniMap::Dot& d : map.dots()) {  // inside the map's corner of the screen
+    EXPECT_TRUE(d.x > 0.012f && d.x < 0.212f && d.y > 0.3f && d.y < 0.64f) << d.x << ", " << d.y;
+  }
+  EXPECT_TRUE(shown("Minimap/Map canvas/Map dots/Dot 1"));
+  EXPECT_EQ(at("Minimap/Map canvas/Map dots/Dot 1").getComponent<eng::Image>()->sprite, "circle");
+
+  // Halfway: what is behind is faint, and 33 m of road are left.
+  at("Vehicles/bus1").setPosition({8, 0.6f, 30});
+  run(0.2);
+  EXPECT_EQ(text(hud("Objective/Distance")), "33 m");
+  EXPECT_GT(count(miniMap::DotKind::Route), 5);
+  for (const miniMap::Dot& d : map.dots())
+    if (d.kind == miniMap::DotKind::RouteAhead) EXPECT_GT(d.world.z, 29);
+
+  // Without the route: straight at the stop again.
+  route.setEnabled(false);
+  at("Vehicles/bus1").setPosition({0, 0.6f, 0});
+  run(0.2);
+  EXPECT_EQ(text(hud("Objective/Distance")), "61 m");
+  EXPECT_TRUE(map.dots().empty());
+  EXPECT_FALSE(shown("Minimap/Map canvas/Map dots/Dot 1"));
 }
 
 TEST_F(HudOnTheShippedLevel, TimerWarnsInItsLastSecondsAndPanelsClearTheScreen) {
