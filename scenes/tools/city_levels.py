@@ -495,7 +495,6 @@ def snow_look(scene, routes):
 
 TRAILER = ([2.55, 2.9, 12], 2.55, [-3.4, -4.7], 1.05, 0.5)  # as presets.cpp's "cargo trailer"
 KINGPIN = [0, 1.1, 4.5]                                     # in the trailer's frame
-FIFTH_WHEEL = [0, 1.1, -1.2]                                # in the tractor's frame
 POINT_AHEAD = KINGPIN[2] + 2.5                              # the coupling point, ahead of the trailer's middle
 
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Writes scenes/level.json, the level scene every mode plays in.
 
-The level scene holds fifteen passenger routes (a stop, then an end point further down the
-road), fifteen tanker routes (an end point), five cargo levels (a trailer to couple) and five free
-drives in the city (scenes/city.json; a start and an end point at named places, no countdown), the bus fleet and the truck fleet in the vehicle
+The level scene holds the city (scenes/city.json, built once at the scene's root) and, in it,
+fifteen passenger routes (stops at the city's bus bays, then an end point), fifteen tanker routes,
+five cargo levels (a trailer to couple at the yard and deliver) and five free drives (a start and
+an end point at named places, no countdown); the bus fleet and the truck fleet in the vehicle
 screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
-level's panels (success with the level reward, failure, pause) with their loading screens.
-Routes are generated so that each level is a little longer than the one before; edit the
-tables below and run this script again (it rewrites the file). The colours of the materials it
-names are in scenes/materials.json; `cityhaul play --level MODE:LEVEL` shows a level at once.
+level's panels (success with the level reward, failure, pause) with their loading screens. The
+passenger, cargo and free levels are laid out on the city's lanes by city_levels.py (which also
+writes the level table of docs/levels.md); edit the tables there or here and run this script
+again (it rewrites the file). The colours of the materials it names are in scenes/materials.json;
+`cityhaul play --level MODE:LEVEL` shows a level at once.
 """
 import json
 import os

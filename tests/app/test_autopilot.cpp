@@ -162,6 +162,24 @@ TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
+TEST_F(AutopilotTest, CompletesAPassengerLevelAmongTheCitysTraffic) {
+  // Level 5, the first with cars on the lanes: the newest open level once four are done.
+  prefs().set(PrefKeys::levels_unlocked1, 4);
+  app::AutopilotOptions o;
+  o.levels = 1;
+  app::Autopilot pilot(*program, o);
+  ASSERT_TRUE(runUntil(pilot, "level 5 started (bus1)", 60)) << transcript();
+  eng::GameObject* cars = program->world().findByPath("Levels/L5/City life/Cars");
+  ASSERT_NE(cars, nullptr);
+  EXPECT_GE(cars->childCount(), 10u);
+  ASSERT_TRUE(runUntil(pilot, "end point reached (Levels/L5/End Point)", 400)) << transcript();
+  EXPECT_TRUE(said("stop reached (Levels/L5/Stop)"));
+  pilot.run(framesFor(10));
+  EXPECT_EQ(pilot.stats().levelsCompleted, 1);
+  EXPECT_EQ(pilot.stats().levelsFailed, 0);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
 TEST_F(AutopilotTest, SteersToAStopThatIsNotAhead) {
   app::Autopilot pilot(*program);
   ASSERT_TRUE(runUntil(pilot, "level 1 started (bus1)", 60));
