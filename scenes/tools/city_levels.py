@@ -7,10 +7,12 @@ the lanes the game drives on), and everything else follows from the route: where
 the waiting people, the hurdles and the scenery stand, the level's time limit and its row in the
 level table of docs/levels.md. Edit the tables below and run make_level_scene.py again.
 """
+import json
 import math
+import os
 
 import city_routes
-from make_level_scene import LEVELS, box, comp, image, marker, obj, text, unscaled
+from make_level_scene import LEVELS, box, comp, find, image, lamps, marker, obj, text, unscaled, wheels
 
 PLACES = city_routes.places()
 
@@ -123,14 +125,13 @@ YARD_BAYS = []  # the yard's painted bays, (at, heading)
 
 def yard_bays():
     if not YARD_BAYS:
-        data = city_routes_data()
-        yard = next(l for l in data["lots"] if l["kind"] == "yard")
+        yard = next(lot for lot in city_data()["lots"] if lot["kind"] == "yard")
         YARD_BAYS.extend((b["at"], b["heading"]) for b in yard["bays"])
     return YARD_BAYS
 
 
-def city_routes_data():
-    import json
+def city_data():
+    # The city file (JSON with whole-line // comments).
     with open(city_routes.CITY) as f:
         return json.loads("".join(line for line in f if not line.lstrip().startswith("//")))
 
@@ -162,6 +163,9 @@ def plan_all():
                                "legs": [a["legs"][0], len(a["points"]) - 1 + b["legs"][0]],
                                "length": round(a["length"] + b["length"], 2),
                                "legLengths": a["legLengths"] + b["legLengths"], "turns": a["turns"] + b["turns"]}
+    for r in routes.values():
+        # The start is given on the ground plane: it stands at the height of the lane beside it.
+        r["points"][0][1] = r["points"][1][1]
     return routes
 
 
@@ -176,11 +180,11 @@ def level_route(route, objectives):
 
 def start_point(name, spec, route):
     s = start_of(spec)
-    y = route["points"][1][1] if len(route["points"]) > 1 else 0.0
+    y = route["points"][0][1]
     return obj(name, pos=world(s["at"], y + 0.6), rot=[0, s["heading"], 0])
 
 
-def turn_corners_along(route, i):
+def distance_along(route, i):
     pts = route["points"]
     return sum(math.hypot(b[0] - a[0], b[2] - a[2]) for a, b in zip(pts[:i], pts[1:i + 1]))
 
@@ -276,8 +280,8 @@ def passenger_level(k, route):
     # Cones on the pavement's corner inside the first sharp right turn after the first stop,
     # where the back of a bus that turns in too early runs over the kerb.
     # (Not where the route steps aside into a bay or out of one.)
-    stop_along = turn_corners_along(route, route["legs"][0])
-    bays = [turn_corners_along(route, i) for i in route["legs"]]
+    stop_along = distance_along(route, route["legs"][0])
+    bays = [distance_along(route, i) for i in route["legs"]]
     corners = [c for c in turn_corners(route, route["legs"][0])
                if c[2] > 0 and c[3] - stop_along < 400 and all(abs(c[3] - b) > 30 for b in bays)]
     if k >= 2 and corners:
@@ -435,7 +439,7 @@ def junction_ahead(route, after):
 
 
 def crossroads():
-    data = city_routes_data()
+    data = city_data()
     count = {}
     for s in data["segments"]:
         for end in (s["a"], s["b"]):
@@ -515,7 +519,6 @@ def cargo_trailer(base, pos, heading):
     # A box semi-trailer on its landing legs with the coupling point in front of its kingpin.
     # Coupled, it follows the tractor on a hinge at the kingpin; it is to be delivered to the
     # level's end point.
-    from make_level_scene import lamps, wheels
     size, lift, axles, half_track, radius = TRAILER
     point_pos, point_scale = [0, 0.1 - 0.6, POINT_AHEAD], [3.4, 0.2, 4]
     return obj("Trailer", pos=pos, rot=[0, heading, 0], comps=[
@@ -596,11 +599,6 @@ def free_drive(k, route):
 
 # --- the scene ---
 
-def find(scene, path):
-    from make_level_scene import find as find_
-    return find_(scene, path)
-
-
 def build(scene, routes):
     """Puts the city's passenger, cargo and free levels and their starts into the scene."""
     objects = {o["name"]: o for o in scene["objects"]}
@@ -650,7 +648,6 @@ TABLE_END = "<!-- end of the level table -->"
 def write_table(routes):
     # Between the table's two marks in docs/levels.md, so the table and the scene come from the
     # same run.
-    import os
     path = os.path.join(city_routes.ROOT, "docs", "levels.md")
     with open(path) as f:
         doc = f.read()
