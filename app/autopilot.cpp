@@ -672,7 +672,9 @@ void Autopilot::drive(eng::World& w) {
   DriveCommand c;
   const bool onRoute = (leg >= 0 || city) && route_.size() >= 2;
   if (onRoute) {
-    c = followRoute(options_, pos, player->rotation(), car->speedKmh() / 3.6f, route_, &routeAt_,
+    AutopilotOptions steer = options_;
+    if (coupled_) steer.frontAxle += kTowingLead;
+    c = followRoute(steer, pos, player->rotation(), car->speedKmh() / 3.6f, route_, &routeAt_,
                     &left);
     dist = left;
   } else {
@@ -699,7 +701,9 @@ void Autopilot::drive(eng::World& w) {
       blockedFor_ = 0;
       backingUp_ = kBackUpSeconds;
       backSteer_ = c.steering > 0 ? -1.0f : 1.0f;
-      say("blocked on the way to " + path + ": backing up");
+      say("blocked at (" + std::to_string(static_cast<int>(std::lround(pos.x))) + ", " +
+          std::to_string(static_cast<int>(std::lround(pos.z))) + ") on the way to " + path +
+          ": backing up");
     }
   }
   if (onRoute && backingUp_ > 0) {

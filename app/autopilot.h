@@ -127,6 +127,9 @@ class Autopilot {
   // On a route, held this long at a standstill with the throttle open: back up for a while.
   static constexpr double kBlockedSeconds = 1.5;
   static constexpr double kBackUpSeconds = 2.5;
+  // A tractor with a trailer steers from this far ahead of its front axle: it turns in later and
+  // wider, so the trailer's wheels, which cut inside the tractor's, stay off the corner.
+  static constexpr float kTowingLead = 4.0f;
 
  private:
   enum class Objective { None, Stop, EndPoint, Coupling, FuelStation };

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Writes scenes/level.json, the level scene every mode plays in.
 
-The level scene holds fifteen passenger routes (a stop, then an end point further down the
-road), fifteen tanker routes (an end point), five cargo levels (a trailer to couple) and five free
-drives in the city (scenes/city.json; a start and an end point at named places, no countdown), the bus fleet and the truck fleet in the vehicle
+The level scene holds the city (scenes/city.json, built once at the scene's root) and, in it,
+fifteen passenger routes (stops at the city's bus bays, then an end point), fifteen tanker routes,
+five cargo levels (a trailer to couple at the yard and deliver) and five free drives (a start and
+an end point at named places, no countdown); the bus fleet and the truck fleet in the vehicle
 screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
-level's panels (success with the level reward, failure, pause) with their loading screens.
-Routes are generated so that each level is a little longer than the one before; edit the
-tables below and run this script again (it rewrites the file). The colours of the materials it
-names are in scenes/materials.json; `cityhaul play --level MODE:LEVEL` shows a level at once.
+level's panels (success with the level reward, failure, pause) with their loading screens. The
+passenger, cargo and free levels are laid out on the city's lanes by city_levels.py (which also
+writes the level table of docs/levels.md); edit the tables there or here and run this script
+again (it rewrites the file). The colours of the materials it names are in scenes/materials.json;
+`cityhaul play --level MODE:LEVEL` shows a level at once.
 """
 import json
 import os
@@ -197,29 +199,6 @@ def vehicle(name, truck):
         obj("Riders", children=riders)] + wheels(axles, half_track, radius))
 
 
-def passenger_level(k):
-    stop_z = 45 + 8 * k
-    end_z = stop_z + 50 + 6 * k
-    side = -1 if k % 2 else 1
-    base = f"Levels/L{k + 1}"
-    sign_pos, sign_scale = unscaled((6, 0.2, 6), [4 * side, 1.5, 0], [0.3, 1.5, 0.3])
-    return obj(f"L{k + 1}", active=False, children=[
-        marker("Stop", [0, 0.1, stop_z], "stop marker",
-               extra=[comp("pick_drop_point", StandPasengers=f"{base}/Waiting", currentpoint=f"{base}/Stop",
-                           nextpoint=f"{base}/End Point", drop_=True)],
-               children=[obj("Sign", pos=sign_pos, scale=sign_scale,
-                             comps=[comp("Renderer", mesh="cylinder", materials=["sign"])])]),
-        obj("Waiting", active=False, pos=[5 * side, 0.9, stop_z], scale=[0.6, 1.8, 0.6],
-            comps=[comp("Renderer", mesh="capsule", materials=["passenger"])]),
-        marker("End Point", [0, 0.1, end_z], "end marker", active=False,
-               extra=[comp("end_point", pasngerdrop=f"{base}/Dropped")]),
-        obj("Dropped", active=False, pos=[5 * side, 0.9, end_z], scale=[0.6, 1.8, 0.6],
-            comps=[comp("Renderer", mesh="capsule", materials=["passenger"])]),
-        box("Bay", [-14 * side, 0.5, stop_z - 20], [6, 3, 12], "bay marker", tag="stand", trigger=True),
-        box("Hurdle", [9 * side, 0.75, (stop_z + end_z) / 2], [2, 1.5, 2], "hurdle", tag="Hurdle"),
-    ])
-
-
 def tanker_level(k):
     end_z = 70 + 10 * k
     base = f"OilLevels/O{k + 1}"
@@ -249,19 +228,6 @@ def tanker_opening(k, base, end_z):
 def caption(text):
     # A line of text over an opening's shots, on a canvas of its own (the level's canvas is hidden).
     return obj("Titles", comps=[comp("Canvas")], children=[label("Caption", text, (0.5, 0.2), (0, 0), (1200, 70), 44)])
-
-
-def road():
-    parts = [obj("Asphalt", pos=[0, 0.01, 200], scale=[10, 0.02, 440], comps=[comp("Renderer", mesh="cube", materials=["asphalt"])])]
-    for i in range(0, 440, 12):
-        parts.append(obj(f"Stripe {i // 12}", pos=[0, 0.03, i], scale=[0.25, 0.02, 5],
-                         comps=[comp("Renderer", mesh="cube", materials=["stripe"])]))
-    for i in range(0, 400, 40):
-        for side in (-1, 1):
-            parts.append(obj(f"Building {i // 40}{'L' if side < 0 else 'R'}", pos=[side * (22 + (i % 3) * 4), 6 + (i % 5) * 2, i],
-                             scale=[10, 12 + (i % 5) * 4, 14], comps=[comp("BoxCollider", size=[1, 1, 1]),
-                                                                      comp("Renderer", mesh="cube", materials=["building"])]))
-    return obj("City", children=parts)
 
 
 def canvas():
@@ -524,101 +490,6 @@ def opening():
                children=shots + [caption("The depot")])
 
 
-# Cargo mode (mode 2) and free mode (mode 4) have routes of their own, five each, on the same road.
-# A cargo level is a run to a trailer waiting at its coupling point: touching it couples the
-# trailer to the cargo rig's tractor, which then delivers it to the level's end point. A free
-# drive has no countdown and ends at its end point.
-CARGO_LEVELS = 5
-CARGO_TRAILERS = [(-2.5, 60), (2.5, 85), (-2.5, 115), (2.5, 150), (0, 190)]  # (x, z) of each trailer
-FREE_DRIVES = 5
-# The free drives are in the city (scenes/city.json), placed CITY_OFFSET away so it never meets the
-# straight road; each drive builds the city when it is switched on, so the other modes never load it.
-# (start place, end place, what the card says) of each drive, by the city's place names.
-CITY_OFFSET = (4000, 0, 0)
-FREE_ROUTES = [("Start Downtown", "Truck Yard", "Drive from downtown to the Truck Yard at the harbour"),
-               ("Start Greenhill", "Stop Harbour Avenue", "Drive from Greenhill into town, to Stop Harbour Avenue"),
-               ("Start Harbour", "Stop Farm Road", "Drive from the harbour out to Stop Farm Road"),
-               ("Start Countryside", "Stop Library", "Drive from the farms to Stop Library downtown"),
-               ("Bus Depot", "Refinery", "Drive from the Bus Depot to the Refinery")]
-
-
-def cargo_level(k):
-    x, z = CARGO_TRAILERS[k]
-    base = f"CargoLevels/C{k + 1}"
-    end_z = z - 45 - 5 * k
-    cones = [box(f"Cone {i + 1}", [x + side * 4.5, 0.4, z - 14 - 9 * i], [0.6, 0.8, 0.6], "hurdle")
-             for i, side in enumerate((-1, 1, -1)[:1 + k % 3])]
-    return obj(f"C{k + 1}", active=False, children=[cargo_trailer(base, x, z)] + cones + [
-        marker("End Point", [x, 0.1, end_z], "end marker", active=False,
-               extra=[comp("end_point", pasngerdrop=f"{base}/Delivered")]),
-        obj("Delivered", active=False)])
-
-
-TRAILER = ([2.55, 2.9, 12], 2.55, [-3.4, -4.7], 1.05, 0.5)  # as presets.cpp's "cargo trailer"
-KINGPIN = [0, 1.1, 4.5]                                     # in the trailer's frame
-FIFTH_WHEEL = [0, 1.1, -1.2]                                # in the tractor's frame
-
-
-def cargo_trailer(base, x, z):
-    # A box semi-trailer on its landing legs, its nose towards the truck's start (the trucks come
-    # up the road), with the coupling point in front of its kingpin. Coupled, it follows the
-    # tractor on a hinge at the kingpin; it is to be delivered to the level's end point.
-    size, lift, axles, half_track, radius = TRAILER
-    point_pos, point_scale = [0, 0.1 - 0.6, KINGPIN[2] + 2.5], [3.4, 0.2, 4]
-    return obj("Trailer", pos=[x, 0.6, z], rot=[0, 180, 0], comps=[
-        comp("RigidBody", mass=8000, angularDrag=0.1),
-        comp("BoxCollider", size=size, center=[0, lift, 0]),
-        # The landing legs' feet, a little above the wheels' reach, hold the nose up.
-        comp("BoxCollider", size=[2.1, 1.35, 0.4], center=[0, 0.425, KINGPIN[2] - 1.3]),
-        comp("CarController", model="cargo trailer", controllable=False),
-        comp("VehicleLook", model="cargo trailer"),
-        comp("Joint", anchor=KINGPIN, yawLimit=80),
-        comp("trailer_delivery", endPoint=f"{base}/End Point")],
-        children=[obj("Body", comps=[comp("Renderer", mesh="cargo trailer body",
-                                          materials=["trailer", "truck1 accent", "vehicle trim", "vehicle metal"])])]
-        + lamps("cargo trailer", head=False) + wheels(axles, half_track, radius) + [
-            obj("Coupling point", tag="connecter", pos=point_pos, scale=point_scale,
-                comps=[comp("BoxCollider", isTrigger=True, size=[1, 4 / point_scale[1], 1]),
-                       comp("Renderer", mesh="cube", materials=["bay marker"])])])
-
-
-def city_places():
-    # The named places of the city file (JSON with whole-line // comments).
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "city.json")
-    with open(path) as f:
-        data = json.loads("".join(line for line in f if not line.lstrip().startswith("//")))
-    return {p["name"]: p for p in data["places"]}
-
-
-def in_city(at, y):
-    return [CITY_OFFSET[0] + at[0], CITY_OFFSET[1] + y, CITY_OFFSET[2] + at[1]]
-
-
-def free_drive(k, places):
-    # The city, moved to CITY_OFFSET, with the drive's end point at a named place and a line on
-    # screen that says where to go.
-    _, end, card = FREE_ROUTES[k]
-    base = f"FreeDrives/F{k + 1}"
-    flag_pos, flag_scale = unscaled((6, 0.2, 6), [4, 2, 0], [0.3, 4, 0.3])
-    # The drive's route: laid on the lane graph by the level generator.
-    return obj(f"F{k + 1}", active=False, comps=[comp("LevelRoute")], children=[
-        obj("City", pos=list(CITY_OFFSET), comps=[comp("CityWorld", city="city.json", solidsInTileMesh=True)]),
-        marker("End Point", in_city(places[end]["at"], 0.1), "end marker",
-               extra=[comp("end_point", pasngerdrop=f"{base}/Arrived")],
-               children=[obj("Flag", pos=flag_pos, scale=flag_scale, comps=[comp("Renderer", mesh="cylinder", materials=["sign"])])]),
-        obj("Arrived", active=False),
-        obj("Where to", comps=[comp("Canvas")], children=[
-            image("Card", (0.5, 0.0), (0, 100), (900, 56), {"r": 0.06, "g": 0.08, "b": 0.12, "a": 0.75},
-                  children=[text("Text", card, (0.5, 0.5), (0, 0), (880, 50), 30)])]),
-    ])
-
-
-def free_start(k, places):
-    # On the start place's lane, facing along it.
-    p = places[FREE_ROUTES[k][0]]
-    return obj(f"FS{k + 1}", pos=in_city(p["at"], 0.6), rot=[0, p["heading"], 0])
-
-
 def cargo_rig():
     # What the truck becomes at the coupling point: a tractor unit, whose fifth wheel takes the
     # level's trailer on its kingpin. Held still by the coupling for a moment, then driven to the
@@ -644,20 +515,16 @@ def cargo_rig():
 
 
 def add_cargo_and_free(scene):
-    # Adds the cargo levels, the free drives, their start points and the coupled rig to the scene
-    # that main() built, and wires them into the level controller and the trucks.
+    # Wires the cargo levels and the free drives (city_levels.build puts them in) into the level
+    # controller and the trucks, and adds the coupled rig.
     objects = {o["name"]: o for o in scene["objects"]}
-    places = city_places()
-    objects["Starts"]["children"] += [obj(f"CS{k + 1}", pos=[0, 0.6, 0]) for k in range(CARGO_LEVELS)] + \
-                                     [free_start(k, places) for k in range(FREE_DRIVES)]
-    at = scene["objects"].index(objects["Starts"])
-    scene["objects"][at:at] = [obj("CargoLevels", children=[cargo_level(k) for k in range(CARGO_LEVELS)]),
-                               obj("FreeDrives", children=[free_drive(k, places) for k in range(FREE_DRIVES)])]
+    cargo = len(find(scene, "CargoLevels")["children"])
+    free = len(find(scene, "FreeDrives")["children"])
     gm = next(c for c in objects["Game"]["components"] if c["type"] == "GameManager")
-    gm["fields"].update(levelsCargo=[f"CargoLevels/C{k + 1}" for k in range(CARGO_LEVELS)],
-                        position_Taxi_Cargo=[f"Starts/CS{k + 1}" for k in range(CARGO_LEVELS)],
-                        levelsFree=[f"FreeDrives/F{k + 1}" for k in range(FREE_DRIVES)],
-                        position_Taxi_Free=[f"Starts/FS{k + 1}" for k in range(FREE_DRIVES)])
+    gm["fields"].update(levelsCargo=[f"CargoLevels/C{k + 1}" for k in range(cargo)],
+                        position_Taxi_Cargo=[f"Starts/CS{k + 1}" for k in range(cargo)],
+                        levelsFree=[f"FreeDrives/F{k + 1}" for k in range(free)],
+                        position_Taxi_Free=[f"Starts/FS{k + 1}" for k in range(free)])
     vehicles = objects["Vehicles"]["children"]
     for truck in (v for v in vehicles if v["name"] in TRUCKS):
         cm = next(c for c in truck["components"] if c["type"] == "collision_manager")
@@ -927,91 +794,6 @@ def fallen_tree(scene, n=TREE_LEVEL, z=72):
 
 
 
-ROADWORKS_LEVEL = 5  # the passenger level with a closed lane
-FLATBED_LEVEL = 1    # the passenger level with a loaded flatbed at the kerb
-
-
-def roadworks(scene, n=ROADWORKS_LEVEL):
-    # Between the stop and the end point the left lane is closed for works: driving into the closed
-    # lane fails the level at once.
-    level = find(scene, f"Levels/L{n}")
-    stop_z = child(level, "Stop")["transform"]["position"][2]
-    z0, z1 = stop_z + 18, stop_z + 48
-    cones = [obj(f"Cone {i + 1}", pos=[-2.1, 0.4, z0 + 3 * i], scale=[0.5, 0.4, 0.5],
-                 comps=[comp("Renderer", mesh="cylinder", materials=["cone"])]) for i in range(int((z1 - z0) / 3) + 1)]
-    works = obj("Closed lane", children=[
-        obj("Works zone", tag="stunt_fail", pos=[-3.6, 1, (z0 + z1) / 2], scale=[2.8, 2, z1 - z0],
-            comps=[comp("BoxCollider", isTrigger=True, size=[1, 1, 1]), comp("Renderer", mesh="cube", materials=["works"])]),
-        obj("Sign", pos=[-3.6, 1.6, z0 - 2], scale=[2.6, 1.2, 0.15], comps=[comp("Renderer", mesh="cube", materials=["sign"])]),
-        obj("Sign post", pos=[-3.6, 0.5, z0 - 2], scale=[0.15, 0.5, 0.15], comps=[comp("Renderer", mesh="cylinder", materials=["steel"])]),
-    ] + cones)
-    level["children"].append(works)
-
-
-
-def flatbed_load(scene, n=FLATBED_LEVEL):
-    # Between the stop and the end point a flatbed stands at the left kerb with a load of crates:
-    # knock a crate to the ground and the level fails. (The rule holds until an end point is first
-    # reached in a run of the game, so level 1, the one everybody plays first, carries it.)
-    level = find(scene, f"Levels/L{n}")
-    stop_z = child(level, "Stop")["transform"]["position"][2]
-    end_z = child(level, "End Point")["transform"]["position"][2]
-    fz, x = (stop_z + end_z) / 2, -7.5
-    # The crates stand at the road side of the bed.
-    cx = x + 0.6
-    crates = [obj(f"Crate {i + 1}", pos=[cx, 1.75 + (i // 2) * 1.0, fz - 2 + 1.3 * (i % 2) + (i // 2) * 0.6], scale=[1, 1, 1],
-                  comps=[comp("RigidBody", mass=60), comp("BoxCollider", size=[1, 1, 1]),
-                         comp("Renderer", mesh="cube", materials=["crate"]), comp("props_Collision")]) for i in range(3)]
-    flatbed = obj("Flatbed", children=[
-        obj("Bed", pos=[x, 0.8, fz], scale=[2.4, 0.5, 7], comps=[comp("BoxCollider", size=[1, 1, 1]),
-                                                                 comp("Renderer", mesh="cube", materials=["trailer"])]),
-        obj("Cab", pos=[x, 1.5, fz + 4.6], scale=[2.4, 2.4, 2.2], comps=[comp("BoxCollider", size=[1, 1, 1]),
-                                                                         comp("Renderer", mesh="cube", materials=["truck body"])])] + crates)
-    level["children"].append(flatbed)
-
-
-TRAFFIC_LEVEL = 7    # the passenger level with a crossing street and a car behind the bus
-CROSSING_Z = 146     # where the crossing street meets the main road
-
-
-def traffic_car(name, base, path, speed, paint, start=0.0, loop=True, model="hatchback"):
-    # A small car (one of the traffic car models) that drives a waypoint path, 0.3 m above the
-    # road where its path runs; its wheels spin while it drives.
-    wheels = [obj(f"Wheel {i + 1}", pos=[sx * 0.85, 0.05, wz], scale=[0.7, 0.7, 0.7], comps=[
-        comp("WheelRotation"), comp("Renderer", mesh="vehicle wheel", materials=["tyre", "rim", "wheel nut"])])
-              for i, (sx, wz) in enumerate((sx, wz) for wz in (1.3, -1.3) for sx in (-1, 1))]
-    return obj(name, tag="car1", pos=[0, 0.3, 0],
-               comps=[comp("RigidBody", isKinematic=True, mass=1200), comp("BoxCollider", size=[1.9, 1.2, 4.2], center=[0, 0.5, 0]),
-                      comp("PathFollower", path=f"{base}/{path}", speed=speed, loop=loop, startDistance=start)],
-               children=[obj("Body", pos=[0, -0.3, 0], comps=[comp("Renderer", mesh=model,
-                                                                 materials=[paint, "glass", "vehicle trim", "headlight off"])])] + wheels)
-
-
-def traffic(scene, n=TRAFFIC_LEVEL):
-    # Passenger level 7 has traffic: two cars loop round a crossing street and give way to the bus
-    # (volumes to both sides ahead of it hold them short of the main road until it has passed), and
-    # a car follows the bus down the main road and queues behind it when it stops (a volume behind
-    # the bus). The volumes ride along with the bus.
-    base = f"Levels/L{n}"
-    z = CROSSING_Z
-    loop_pts = [(-60, z - 2.5), (60, z - 2.5), (60, z + 2.5), (-60, z + 2.5)]
-    crossing = obj("Crossing loop", comps=[comp("WaypointPath", closed=True)],
-                   children=[obj(f"P{i + 1}", pos=[x, 0.3, pz]) for i, (x, pz) in enumerate(loop_pts)])
-    follow_pts = [(0, -22), (0, z - 6), (3, z), (60, z + 2.5)]
-    following = obj("Main road path", comps=[comp("WaypointPath", closed=False)],
-                    children=[obj(f"P{i + 1}", pos=[x, 0.3, pz]) for i, (x, pz) in enumerate(follow_pts)])
-    street = obj("Crossing street", pos=[0, 0.015, z], scale=[140, 0.02, 9], comps=[comp("Renderer", mesh="cube", materials=["asphalt"])])
-    guard = obj("Traffic guard", comps=[comp("moveWithbus")], children=[
-        obj("Behind the bus", pos=[0, 1.5, -11], comps=[comp("BoxCollider", isTrigger=True, size=[3, 3, 9]), comp("BackTrigger")]),
-        obj("Give way left", pos=[-15, 1.5, 20], comps=[comp("BoxCollider", isTrigger=True, size=[14, 3, 32]), comp("trigger")]),
-        obj("Give way right", pos=[15, 1.5, 20], comps=[comp("BoxCollider", isTrigger=True, size=[14, 3, 32]), comp("trigger")])])
-    cars = [traffic_car("Car 1", base, "Crossing loop", 7, "car red"),
-            traffic_car("Car 2", base, "Crossing loop", 7, "car green", start=130, model="saloon"),
-            traffic_car("Car 3", base, "Main road path", 5, "car blue", loop=False, model="van")]
-    find(scene, base)["children"] += [street, crossing, following, guard] + cars
-
-
-
 def walk(o, path=""):
     # Every object under `o` with its path.
     here = f"{path}/{o['name']}" if path else o["name"]
@@ -1063,7 +845,6 @@ def beacons(scene):
                                                            comp("csRotate", YRotateSpeed=2)]))
 
 
-SNOW_LEVELS = [12, 13, 14, 15]    # passenger levels in the snow
 FOREST_LEVELS = [12, 13, 14, 15]  # tanker levels through the forest
 
 
@@ -1103,10 +884,6 @@ def theme(name, kind, base, z_end):
 
 
 def themes(scene):
-    for n in SNOW_LEVELS:
-        level = find(scene, f"Levels/L{n}")
-        z_end = child(level, "End Point")["transform"]["position"][2]
-        level["children"].append(theme("Snow look", "Snow", f"Levels/L{n}", z_end))
     for n in FOREST_LEVELS:
         level = find(scene, f"OilLevels/O{n}")
         ends = [c for c in level["children"] if c["name"] in ("End Point", "Fuel station", "Yard")]
@@ -1152,25 +929,9 @@ def tip_card(scene):
                                                      size=(110, 52))]))
 
 
-def boarders_at(k):
-    # How many people board at level k's stop (and get off at its end point).
-    return 2 + k % 4
-
-
-def add_stop_people(scene):
-    # The people the player sees at the passenger levels' stops: a StopCrowd on each stop (they
-    # walk to the door and get in) and on each end point (they step out and walk away). The stops'
-    # own components and timing stay as they are; the crowd stands in for the waiting capsules.
-    levels = next(o for o in scene["objects"] if o["name"] == "Levels")
-    for k, level in enumerate(levels["children"]):
-        parts = {o["name"]: o for o in level["children"]}
-        base = f"Levels/{level['name']}"
-        parts["Stop"]["components"].append(comp("StopCrowd", boarders=boarders_at(k), standAt=f"{base}/Waiting"))
-        parts["End Point"]["components"].append(comp("StopCrowd", boarders=boarders_at(k), alighting=True,
-                                                     standAt=f"{base}/Dropped", delay=1.0))
-
-
 def main():
+    import city_levels
+    routes = city_levels.plan_all()
     starts = [obj(f"S{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
     oil_starts = [obj(f"OS{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
     gm = comp("GameManager",
@@ -1199,12 +960,11 @@ def main():
             obj("Game", comps=[gm]),
             # Preloads an interstitial for the level's end panels.
             obj("Ads", comps=[comp("Load_ads", ad_load_first=True)]),
-            # An 800 m square: the object's scale sizes both the box and its mesh.
-            obj("Ground", tag="Ground", pos=[0, -0.5, 150], scale=[800, 1, 800],
-                comps=[comp("BoxCollider", size=[1, 1, 1]), comp("Renderer", mesh="cube", materials=["grass"])]),
-            road(),
+            # The city every level drives in (scenes/city.json): its ground, roads, buildings and
+            # colliders, built when the scene loads.
+            obj("City", comps=[comp("CityWorld", city="city.json", solidsInTileMesh=True)]),
             obj("Sun", rot=[50, -30, 0]),
-            obj("Levels", children=[passenger_level(k) for k in range(LEVELS)]),
+            obj("Levels", children=[]),
             obj("OilLevels", children=[tanker_level(k) for k in range(LEVELS)]),
             obj("Starts", children=starts + oil_starts),
             obj("Vehicles", children=[vehicle(b, False) for b in BUSES] + [vehicle(t, True) for t in TRUCKS] + [depot]),
@@ -1216,6 +976,7 @@ def main():
             canvas(),
         ],
     }
+    city_levels.build(scene, routes)
     add_cargo_and_free(scene)
     add_fuel_stations(scene)
     level2_opening(scene)
@@ -1223,9 +984,6 @@ def main():
     yard_ending(scene)
     bus_doors(scene)
     fallen_tree(scene)
-    roadworks(scene)
-    flatbed_load(scene)
-    traffic(scene)
     minimap(scene)
     beacons(scene)
     themes(scene)
@@ -1233,12 +991,24 @@ def main():
     tip_card(scene)
     add_result_details(scene)
     add_camera_sensitivity(scene)
-    add_stop_people(scene)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "level.json")
     with open(out, "w") as f:
         f.write("// Generated by scenes/tools/make_level_scene.py: edit the script's tables and run it again.\n")
-        json.dump(scene, f, indent=1)
+        # A route's points, one to a line, would be most of the file: each route's points are
+        # written on one line.
+        routes_ = []
+        for root in scene["objects"]:
+            for o, _ in walk(root):
+                for c in o.get("components", []):
+                    if c["type"] == "LevelRoute":
+                        routes_.append(c["fields"]["points"])
+                        c["fields"]["points"] = f"@points {len(routes_) - 1}@"
+        text_ = json.dumps(scene, indent=1)
+        for i, points in enumerate(routes_):
+            text_ = text_.replace(f'"@points {i}@"', json.dumps(points, separators=(",", ":")))
+        f.write(text_)
         f.write("\n")
+    city_levels.write_table(routes)
 
 
 if __name__ == "__main__":

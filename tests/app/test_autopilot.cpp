@@ -132,6 +132,10 @@ TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   o.mode = 2;
   o.levels = 1;
   app::Autopilot pilot(*program, o);
+  ASSERT_TRUE(runUntil(pilot, "level 1 started (truck1)", 60)) << transcript();
+  const eng::GameObject* parked = program->world().findByPath("CargoLevels/C1/Trailer");
+  ASSERT_NE(parked, nullptr);
+  const eng::Vec3 bay = parked->position();
   ASSERT_TRUE(runUntil(pilot, "end point reached (CargoLevels/C1/End Point)", 300)) << transcript();
   EXPECT_TRUE(said("trailer coupled (CargoLevels/C1/Trailer/Coupling point)"));
   eng::World& w = program->world();
@@ -142,7 +146,7 @@ TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   EXPECT_TRUE(rig->activeInHierarchy());
   EXPECT_FALSE(w.findByPath("Vehicles/truck1")->activeInHierarchy());
   // The kingpin rides in the fifth wheel, the trailer behind the tractor, within the jack-knife
-  // limit, at the end point 45 m from where the trailer stood.
+  // limit, at the end point: the dock, across the harbour from the yard bay it stood in.
   const eng::Vec3 kingpin = trailer->position() + trailer->rotation() * vehicle::trailerKingpin();
   const eng::Vec3 fifth = rig->position() + rig->rotation() * vehicle::tractorFifthWheel();
   EXPECT_LT(eng::distance(kingpin, fifth), 0.2f);
@@ -150,10 +154,33 @@ TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   ASSERT_NE(joint, nullptr);
   EXPECT_TRUE(joint->connected());
   EXPECT_LT(std::fabs(joint->yawAngle()), 80.5f);
-  EXPECT_LT(trailer->position().z, 60 - 30);
+  eng::GameObject* end = w.findByPath("CargoLevels/C1/End Point");
+  ASSERT_NE(end, nullptr);
+  eng::Vec3 toEnd = end->position() - trailer->position();
+  toEnd.y = 0;
+  EXPECT_LT(toEnd.length(), 25);
+  EXPECT_GT(eng::distance(trailer->position(), bay), 100);
   EXPECT_LT(eng::dot(trailer->position() - rig->position(), rig->forward()), -3);
   EXPECT_TRUE(runUntil(pilot, "level 1 completed (350 coins)", 30)) << transcript();
   EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked3, -1), 1);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(AutopilotTest, CompletesAPassengerLevelAmongTheCitysTraffic) {
+  // Level 5, the first with cars on the lanes: the newest open level once four are done.
+  prefs().set(PrefKeys::levels_unlocked1, 4);
+  app::AutopilotOptions o;
+  o.levels = 1;
+  app::Autopilot pilot(*program, o);
+  ASSERT_TRUE(runUntil(pilot, "level 5 started (bus1)", 60)) << transcript();
+  eng::GameObject* cars = program->world().findByPath("Levels/L5/City life/Cars");
+  ASSERT_NE(cars, nullptr);
+  EXPECT_GE(cars->childCount(), 10u);
+  ASSERT_TRUE(runUntil(pilot, "end point reached (Levels/L5/End Point)", 400)) << transcript();
+  EXPECT_TRUE(said("stop reached (Levels/L5/Stop)"));
+  pilot.run(framesFor(10));
+  EXPECT_EQ(pilot.stats().levelsCompleted, 1);
+  EXPECT_EQ(pilot.stats().levelsFailed, 0);
   EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
@@ -445,7 +472,7 @@ TEST(AutopilotAll, NamesTheLevelItCouldNotCompleteAndTheLevelsItKeptLocked) {
             std::string::npos)
       << out;
   // The summary line comes first, as in every run; the free drives were still played.
-  EXPECT_NE(out.find(": 36 levels completed, 0 failed, 15 stops, "), std::string::npos) << out;
+  EXPECT_NE(out.find(": 36 levels completed, 0 failed, 33 stops, "), std::string::npos) << out;
   EXPECT_NE(out.find("autopilot: chose the free mode"), std::string::npos) << out;
 }
 

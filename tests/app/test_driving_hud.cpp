@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/LevelResult.h"
 #include "game/level/LevelRoute.h"
+#include "game/level/LevelTimeLimit.h"
 #include "game/level/TimeController.h"
 #include "game/level/completeReward.h"
 #include "game/menu/GameOptions.h"
@@ -101,11 +103,17 @@ TEST(DrivingHudText, LevelCardSpeedAndGear) {
 TEST_F(HudOnTheShippedLevel, ReadsTheBusWhileItDrivesToTheStopAndBoards) {
   start(0, 3);
   run(0.1);
-  // Level 3's stop is 61 m ahead of its start, straight up the road.
+  // Level 3 starts in the bay of Stop City Hall; its stop, Stop Library, is straight up Main
+  // Avenue. The card gives the level's own limit.
+  const float limit = at("Levels/L3").getComponent<LevelTimeLimit>()->seconds;
   EXPECT_TRUE(shown("Canvas/Level card"));
-  EXPECT_EQ(text("Canvas/Level card/Text"), "Level 3: pick up at one stop in 2:10");
+  EXPECT_EQ(text("Canvas/Level card/Text"), DrivingHud::cardFor(3, 0, 1, limit));
   EXPECT_EQ(text(hud("Objective/Goal")), "Stop 1 of 1");
-  EXPECT_EQ(text(hud("Objective/Distance")), "61 m");
+  eng::Vec3 ahead = at("Levels/L3/Stop").position() - at("Vehicles/bus1").position();
+  ahead.y = 0;
+  const int first = static_cast<int>(std::lround(ahead.length()));
+  EXPECT_GT(first, 200);
+  EXPECT_EQ(text(hud("Objective/Distance")), std::to_string(first) + " m");
   const auto tip = at(hud("Objective/Dial/Dot 4")).getComponent<eng::RectPlacement>()->offset;
   EXPECT_NEAR(tip.x, 0, 0.5);
   EXPECT_GT(tip.y, 40);  // straight up: straight ahead
@@ -122,12 +130,12 @@ TEST_F(HudOnTheShippedLevel, ReadsTheBusWhileItDrivesToTheStopAndBoards) {
   EXPECT_EQ(text(hud("Speedometer/Gear box/Gear")), std::to_string(bus.gear));
   EXPECT_NEAR(fill(hud("Speedometer/Rpm")), bus.engineRpm / 2600, 0.01);
   const int left = std::stoi(text(hud("Objective/Distance")));
-  EXPECT_LT(left, 61);
+  EXPECT_LT(left, first);
   EXPECT_GT(left, 0);
 
   // At the stop: the ring fills while the passengers board, then the goal is the drop-off.
   throttle = 0;
-  at("Vehicles/bus1").setPosition({0, 0.6f, 61});
+  at("Vehicles/bus1").setPosition(at("Levels/L3/Stop").position() + eng::Vec3(0, 0.5f, 0));
   run(0.2);
   EXPECT_TRUE(shown(hud("Boarding")));
   EXPECT_EQ(text(hud("Objective/Goal")), "Stop 1 of 1");
@@ -295,10 +303,13 @@ TEST_F(HudOnTheShippedLevel, TheFailPanelSaysWhy) {
   ASSERT_TRUE(shown("Canvas/Fail panel"));
   EXPECT_EQ(text("Canvas/Fail panel/Reason"), "Time is up");
 
-  // Level 1's hurdle stands 9 m right of the road, 70 m on.
+  // Level 1's hurdle stands on the pavement just past the bay of its stop: a bus driven at it
+  // from the lane beside the bay (clear of the stop's marker) hits it.
   start(0, 1);
   run(0.1);
-  at("Vehicles/bus1").setPosition({9, 0.6f, 58});
+  at("Vehicles/bus1")
+      .setPositionAndRotation(at("Levels/L1/Hurdle").position() + eng::Vec3(-4.4f, 0.05f, -10),
+                              eng::Quat::euler(0, 24, 0));
   throttle = 1;
   run(6);
   throttle = 0;

@@ -1,6 +1,7 @@
-// The free drives in the city: each builds the city when it starts (and no other mode does), puts
-// the truck on its start lane facing along it, and has an end point on the lane graph that a
-// route from the start reaches across the city.
+// The levels in the city: every mode plays in the one city at the level scene's root; the free
+// drives put the truck on its start lane facing along it, with an end point on the lane graph that
+// a route from the start reaches across the city; every passenger, cargo and free level carries
+// its route from its start through its objectives, and a time limit the route fits in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/world/city_world.h"
+#include "game/level/LevelRoute.h"
+#include "game/level/LevelTimeLimit.h"
 
 namespace {
 
@@ -48,20 +51,14 @@ TEST(FreeCity, EveryDriveStartsOnALaneOfTheCityAndItsEndIsReachable) {
     eng::World& w = b.program->world();
     eng::CityWorld* city = builtCity(w);
     ASSERT_NE(city, nullptr);
-    EXPECT_EQ(city->gameObject().path(), "FreeDrives/F" + std::to_string(k) + "/City");
+    EXPECT_EQ(city->gameObject().path(), "City");
     EXPECT_TRUE(city->problems().empty());
     EXPECT_GT(city->stats().tiles, 50u);
-    // Only this drive's city is built.
-    size_t built = 0;
-    for (eng::CityWorld* c : w.findAllOfType<eng::CityWorld>()) built += c->data() != nullptr;
-    EXPECT_EQ(built, 1u);
 
     eng::GameObject* truck = w.findByPath("Vehicles/truck1");
     eng::GameObject* end = w.findByPath("FreeDrives/F" + std::to_string(k) + "/End Point");
     ASSERT_TRUE(truck && end);
     const eng::Vec3 start = truck->position();
-    // Far from the straight road and its 800 m ground.
-    EXPECT_GT(start.x, 2000);
     EXPECT_LT(city->distanceToLane(start), 4.5);
     EXPECT_LT(city->distanceToLane(end->position()), 4.5);
     const std::vector<eng::Vec3> route = city->route(start, end->position(), truck->forward());
@@ -85,11 +82,65 @@ TEST(FreeCity, EveryDriveStartsOnALaneOfTheCityAndItsEndIsReachable) {
   }
 }
 
-TEST(FreeCity, OtherModesDoNotBuildTheCity) {
-  for (int mode : {0, 1, 2}) {
+TEST(FreeCity, EveryModeDrivesInTheOneCity) {
+  for (int mode : {0, 1, 2, 4}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     Booted b(mode, 2);
-    EXPECT_EQ(builtCity(b.program->world()), nullptr);
+    size_t built = 0;
+    for (eng::CityWorld* c : b.program->world().findAllOfType<eng::CityWorld>()) {
+      built += c->data() != nullptr;
+      EXPECT_EQ(c->gameObject().path(), "City");
+    }
+    EXPECT_EQ(built, 1u);
+  }
+}
+
+// Each level's route, as the level generator laid it on the lanes: it starts where the vehicle
+// is put, reaches each objective at its leg's end (a stop's bay, the trailer's coupling point, a
+// delivery bay whose far end is at the place), runs along lanes all the way, and the level's
+// limit leaves time to drive it at a bus's pace.
+TEST(FreeCity, EveryLevelsRouteRunsFromItsStartThroughItsObjectives) {
+  struct Mode {
+    int number, levels;
+    const char* root;
+    const char* vehicle;
+  };
+  for (const Mode& m :
+       {Mode{0, 15, "Levels/L", "Vehicles/bus1"}, Mode{2, 5, "CargoLevels/C", "Vehicles/truck1"},
+        Mode{4, 5, "FreeDrives/F", "Vehicles/truck1"}}) {
+    for (int k = 1; k <= m.levels; ++k) {
+      SCOPED_TRACE("mode " + std::to_string(m.number) + " level " + std::to_string(k));
+      Booted b(m.number, k);
+      eng::World& w = b.program->world();
+      eng::CityWorld* city = builtCity(w);
+      eng::GameObject* level = w.findByPath(m.root + std::to_string(k));
+      eng::GameObject* vehicle = w.findByPath(m.vehicle);
+      ASSERT_TRUE(city && level && vehicle);
+      auto* route = level->getComponent<LevelRoute>();
+      ASSERT_NE(route, nullptr);
+      ASSERT_GE(route->points.size(), 10u);
+      ASSERT_EQ(route->legs.size(), route->objectives.size());
+      ASSERT_FALSE(route->objectives.empty());
+      eng::Vec3 off = route->points.front() - vehicle->position();
+      off.y = 0;
+      EXPECT_LT(off.length(), 1.0f);
+      EXPECT_NEAR(route->length, route->lengthBetween(0, route->points.size() - 1), 1.0f);
+      for (size_t i = 0; i < route->objectives.size(); ++i) {
+        const eng::GameObject* o = route->objectives[i].get();
+        ASSERT_NE(o, nullptr) << i;
+        eng::Vec3 d = route->points[static_cast<size_t>(route->legs[i])] - o->position();
+        d.y = 0;
+        EXPECT_LT(d.length(), 8.0f) << o->path();
+      }
+      // On the lanes between the objectives (a stop's bay is a step off its lane).
+      for (const eng::Vec3& p : route->points)
+        EXPECT_LT(city->distanceToLane(p), 4.5) << p.x << ", " << p.z;
+      if (m.number == 4) continue;  // no countdown
+      auto* limit = level->getComponent<LevelTimeLimit>();
+      ASSERT_NE(limit, nullptr);
+      EXPECT_GT(limit->seconds, route->length / 8.0f);
+      EXPECT_LT(limit->seconds, route->length / 2.0f + 120);
+    }
   }
 }
 
