@@ -14,6 +14,8 @@
 #include "engine/ui/text.h"
 #include "engine/world/city_world.h"
 #include "game/cutscenes/cutSceneHandler.h"
+#include "game/level/GameManager.h"
+#include "game/level/TimeController.h"
 #include "game/loading/loading_with_scene.h"
 #include "game/objectives/end_point.h"
 #include "game/objectives/fallenTree.h"
@@ -452,6 +454,17 @@ int coins(eng::World& w) {
   auto* prefs = w.service<eng::PreferenceStore>();
   return prefs ? prefs->get(PrefKeys::coins) : 0;
 }
+// " took T s of its L s": the countdown's time used and its limit, "" where the level has none.
+std::string timeUsed(eng::World& w) {
+  const auto i = static_cast<size_t>(GameManager::level_index);
+  for (TimeController* t : w.findAllOfType<TimeController>()) {
+    if (!t->gameObject().activeSelf() || i >= t->timeToCompleteLevel.size()) continue;
+    const float left = std::max(0.0f, t->timeToCompleteLevel[i]);
+    return " took " + std::to_string(std::lround(t->l_time - left)) + " s of its " +
+           std::to_string(std::lround(t->l_time)) + " s";
+  }
+  return "";
+}
 }  // namespace
 
 void Autopilot::level(eng::World& w) {
@@ -470,6 +483,8 @@ void Autopilot::level(eng::World& w) {
       progress();
       say("level " + std::to_string(number) + " completed (" + std::to_string(coins(w)) +
           " coins)");
+      const std::string used = timeUsed(w);
+      if (!used.empty()) say("level " + std::to_string(number) + used);
       if (options_.all) settle(number, "");
     }
     if (done()) return;

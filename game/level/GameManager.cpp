@@ -56,6 +56,8 @@ void GameManager::onEnable() {
   failReason.clear();
   world().setTimeScale(1);
   level_index = MainMenu_Manager::level_Index - 1;
+  if (auto* clock = timer ? timer->getComponent<TimeController>() : nullptr)
+    clock->useModeLimits(MainMenu_Manager::mode_number);
   level_spawn();
   taxi_Spawn();
   levelText->text = std::to_string(MainMenu_Manager::level_Index);

@@ -7,6 +7,10 @@
 bool TimeController::isGamePaused = false;
 bool TimeController::isTimeOver = false;
 
+void TimeController::useModeLimits(int mode) {
+  if (mode == 1 && !timeToCompleteLevelOil.empty()) timeToCompleteLevel = timeToCompleteLevelOil;
+}
+
 void TimeController::onEnable() {
   l_time = timeToCompleteLevel.at(GameManager::level_index);
 }
@@ -54,6 +58,7 @@ ENG_COMPONENT(TimeController) {
   t.field("timeTM", &TimeController::timeTM);
   t.field("l_time", &TimeController::l_time);
   t.field("timeToCompleteLevel", &TimeController::timeToCompleteLevel);
+  t.field("timeToCompleteLevelOil", &TimeController::timeToCompleteLevelOil);
   t.staticField("isGamePaused", &TimeController::isGamePaused);
   t.staticField("isTimeOver", &TimeController::isTimeOver);
   t.op("starton_failtime", &TimeController::starton_failtime);
@@ -63,5 +68,8 @@ ENG_COMPONENT(TimeController) {
     r.atLeast("timeToCompleteLevel", c.timeToCompleteLevel.size(),
               static_cast<size_t>(GameManager::levelCap(0)),
               "one limit per level the scene can run");
+    if (!c.timeToCompleteLevelOil.empty())
+      r.atLeast("timeToCompleteLevelOil", c.timeToCompleteLevelOil.size(),
+                static_cast<size_t>(GameManager::levelCap(1)), "one limit per tanker level");
   });
 }

@@ -14,6 +14,9 @@ class TimeController : public eng::Component {
   float l_time = 0;  // the running level's full limit, captured on activation
   // One limit per level (seconds); the running level's entry is itself the countdown.
   std::vector<float> timeToCompleteLevel;
+  // The tanker mode's limits, one per tanker level: when set, they stand in for
+  // timeToCompleteLevel while a tanker level runs (the modes' routes differ in length).
+  std::vector<float> timeToCompleteLevelOil;
 
   // While true the countdown stands still.
   static bool isGamePaused;
@@ -24,6 +27,9 @@ class TimeController : public eng::Component {
   void onStart() override;
   void onUpdate() override;
 
+  // Puts the limits of `mode` in timeToCompleteLevel (the level controller calls it as the level
+  // starts): the tanker mode's own when the scene has them.
+  void useModeLimits(int mode);
   // Ten more seconds after a time-out.
   void starton_failtime();
   // Three diagnostic console lines.

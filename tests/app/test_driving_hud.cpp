@@ -260,10 +260,10 @@ TEST_F(HudOnTheShippedLevel, TheFailPanelSaysWhy) {
   ASSERT_TRUE(shown("Canvas/Fail panel"));
   EXPECT_EQ(text("Canvas/Fail panel/Reason"), "You hit a hurdle");
 
-  // Tanker level 2's water lies right of the road, 40 m on.
+  // Tanker level 2 ends on Dock 2: the sea begins 18 m past its end point.
   start(1, 2);
   run(5);
-  at("Vehicles/truck1").setPosition({18, 0.6f, 40});
+  at("Vehicles/truck1").setPosition({890, 0.6f, -152});
   run(6);
   ASSERT_TRUE(shown("Canvas/Fail panel"));
   EXPECT_EQ(text("Canvas/Fail panel/Reason"), "You drove into the water");
