@@ -704,12 +704,34 @@ def table():
     return "\n".join(rows)
 
 
+INTRO = f"""## Tanker runs
+
+The fifteen tanker runs are in the city (scenes/tools/tanker_levels.py, table `RUNS`): each
+starts on a lane of its own (Starts/OS<k>, facing along it) at the refinery, the tank farm, a dock,
+the truck yard, Harbour Fuel, Ring Fuel or the Bus Depot, and its route (`city_routes.plan`, the
+game's lane graph) ends at its objective. The route is kept on the level as a `LevelRoute`
+(OilLevels/O<k>; for levels 3 and 4 the objective is under OilRoutes/R<k>). Hurdles (tag
+"Hurdle") stand on the pavement or the verge beside the route's straights, 2.9 m or more from the
+lane the route takes and clear of every lane of the road; the sea past the docks and the river
+are the city's own fail zones. The limit (TimeController `timeToCompleteLevelOil`, which the level
+controller puts in place in the tanker mode) is the route at {SPEED:g} m/s, {TURN_SECONDS:g} s a
+turn, {REFUEL_SECONDS} s at a fuel station's pump (the countdown runs while the truck is held) and
+{TREE_SECONDS} s at the fallen tree (the chopping itself holds the countdown), with slack of
+{round(SLACK[0] * 100)} % on the first run down to {round(SLACK[1] * 100)} % on the last, rounded up
+to 5 s. `cityhaul run --autopilot --mode 1` says what each level took of its limit.
+"""
+PICTURES = """| | |
+| --- | --- |
+| ![The tank farm](screenshots/tanker_tank_farm.png) Level 1's depot opening at the tank farm | ![The refinery](screenshots/tanker_refinery.png) Level 13 starts on the refinery's apron |
+| ![Refuelling](screenshots/tanker_refuelling.png) A tanker held at Harbour Fuel's pump (level 5) | ![A fly-over](screenshots/tanker_flyover.png) Level 12's opening looks along the route |"""
+
+
 def write_table():
     # The tanker table of docs/levels.md, between its markers.
     begin, end = "<!-- tanker levels -->", "<!-- /tanker levels -->"
     with open(DOCS) as f:
         text = f.read()
-    block = f"{begin}\n{table()}\n{end}"
+    block = f"{begin}\n{INTRO}\n{table()}\n\n{PICTURES}\n{end}"
     if begin in text and end in text:
         text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
     else:
