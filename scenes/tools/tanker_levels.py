@@ -151,9 +151,9 @@ class Roads:
                 else:
                     x, z = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
                 pts.append((x, z))
-            half = s.get("lanes", 1) * s.get("laneWidth", 3.5) if s.get("lanesBack", 1) else 0
-            self.segments.append({"seg": s, "a": a, "b": b, "via": via, "pts": pts,
-                                  "half": max(half, s.get("lanesBack", s.get("lanes", 1)) * s.get("laneWidth", 3.5)),
+            # The wider of the two sides, from the centre line to the kerb.
+            half = max(s.get("lanes", 1), s.get("lanesBack", s.get("lanes", 1))) * s.get("laneWidth", 3.5)
+            self.segments.append({"seg": s, "a": a, "b": b, "via": via, "pts": pts, "half": half,
                                   "sidewalk": s.get("sidewalk", 2.5), "kind": s["kind"]})
         self.lots = city["lots"]
         self.districts = city["districts"]
@@ -340,10 +340,6 @@ def tanker_level(n):
     if n > 1:
         parts.append(opening_for(n, base))
     return obj(f"O{n}", active=False, children=parts)
-
-
-def objective_path(n):
-    return f"OilLevels/O{n}/{kind_of(n)}"
 
 
 def ahead(n, share):
@@ -634,10 +630,9 @@ def forest_look(n):
                children=[obj("Snow scenery"), obj("Snowfall"), obj("Forest scenery", children=pines)])
 
 
-def route_component(n, level_path):
+def route_component(n, objective):
     p = plan(n)
-    path = level_path
-    return comp("LevelRoute", points=[[round(c, 2) for c in q] for q in p["points"]], objectives=[path],
+    return comp("LevelRoute", points=[[round(c, 2) for c in q] for q in p["points"]], objectives=[objective],
                 legs=p["legs"], length=round(p["length"], 1), turns=p["turns"])
 
 
