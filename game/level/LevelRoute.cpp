@@ -61,7 +61,9 @@ std::vector<eng::Vec3> LevelRoute::leg(size_t k) const {
 }
 
 int LevelRoute::currentLeg() const {
-  for (size_t k = 0; k < objectives.size(); ++k)
+  // The furthest objective in play: an objective done may stay where it is (a trailer's coupling
+  // point stays on the trailer) once the next one is switched on.
+  for (size_t k = objectives.size(); k-- > 0;)
     if (const eng::GameObject* o = objectives[k].get(); o && o->activeInHierarchy())
       return static_cast<int>(k);
   return -1;

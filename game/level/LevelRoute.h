@@ -31,7 +31,7 @@ class LevelRoute : public eng::Component {
   // The points of the route's leg that ends at objective `k` (from the previous objective, or
   // the start); empty when there is no such leg.
   std::vector<eng::Vec3> leg(size_t k) const;
-  // The leg of the first objective in `objectives` that is active in the hierarchy; -1 when
+  // The leg of the furthest objective in `objectives` that is active in the hierarchy; -1 when
   // none is.
   int currentLeg() const;
 

@@ -15,6 +15,8 @@ again (it rewrites the file). The colours of the materials it names are in scene
 import json
 import os
 
+import tanker_levels
+
 LEVELS = 15
 BUSES = ["bus1", "bus2", "bus3"]  # fleet order of the bus screen
 TRUCKS = ["truck1", "truck2"]     # fleet order of the truck screen
@@ -199,30 +201,6 @@ def vehicle(name, truck):
         obj("Riders", children=riders)] + wheels(axles, half_track, radius))
 
 
-def tanker_level(k):
-    end_z = 70 + 10 * k
-    base = f"OilLevels/O{k + 1}"
-    route = [
-        marker("End Point", [0, 0.1, end_z], "end marker",
-               extra=[comp("end_point", pasngerdrop=f"{base}/Delivered")]),
-        obj("Delivered", active=False),
-        box("Water", [18, 0.5, end_z / 2], [10, 2, 20], "water", tag="isfailed", trigger=True),
-    ]
-    # The level start hides the driving interface in the tanker mode; level 1's depot opening
-    # gives it back, every later level a short look down the route from above.
-    return obj(f"O{k + 1}", active=False, children=route + ([tanker_opening(k, base, end_z)] if k else []))
-
-
-def tanker_opening(k, base, end_z):
-    # A camera that flies from behind the truck up over the road, the end point in view, drawn over
-    # the driving camera (a higher depth) for four seconds.
-    return obj("Opening", comps=[comp("level9CutSceneFirst", dummyCam=f"{base}/Opening/Shot",
-                                      gameplayCanvas="Canvas/Gameplay canvas", mainCanvas="Canvas/Driving controls",
-                                      level9=base, level9CutScene=f"{base}/Opening")],
-               children=[obj("Shot", pos=[6, 6, -18], comps=[comp("Camera", depth=1),
-                                                               comp("flyOver", to=[0, 34, end_z * 0.35],
-                                                                    lookAt_=f"{base}/End Point", duration=4)]),
-                         caption(f"Deliver the fuel {end_z} m down the road")])
 
 
 def caption(text):
@@ -479,15 +457,6 @@ def driving_controls():
                children=[keys, pedals, buttons])
 
 
-def opening():
-    # The tankers' first level opens with four camera shots of the depot, then hands over.
-    shots = [obj(f"Shot {i + 1}", active=(i == 0), pos=[12 - 8 * i, 6 + i, -20 + 10 * i], rot=[15, -30 + 20 * i, 0],
-                 comps=[comp("Camera", depth=1)]) for i in range(4)]
-    return obj("Opening cut-scene", active=False,
-               comps=[comp("firstCutSceneManager", firstStepObjects=["Opening cut-scene/Shot 1"],
-                           secondStepObjects=["Opening cut-scene/Shot 2"], thirdStepObjects=["Opening cut-scene/Shot 3"],
-                           forthStepObjects=["Opening cut-scene/Shot 4"])],
-               children=shots + [caption("The depot")])
 
 
 def cargo_rig():
@@ -566,179 +535,6 @@ def animated(name, states, pos=None, scale=None, mesh=None, material=None, activ
     return obj(name, active=active, pos=pos, scale=scale, comps=comps + (extra or []), children=children)
 
 
-def pump_set(x, z):
-    # A pump island under a canopy, the pump on the right of the filling lane.
-    return [obj("Canopy", pos=[x, 5.2, z], scale=[9, 0.4, 9], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
-            obj("Pillar L", pos=[x - 4, 2.6, z], scale=[0.4, 5.2, 0.4], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
-            obj("Pillar R", pos=[x + 4, 2.6, z], scale=[0.4, 5.2, 0.4], comps=[comp("Renderer", mesh="cube", materials=["canopy"])]),
-            obj("Pump", pos=[x + 2.6, 1.0, z], scale=[0.8, 2.0, 1.0], comps=[comp("Renderer", mesh="cube", materials=["pump"])]),
-            obj("Pump light", pos=[x + 2.6, 1.7, z - 0.52], scale=[0.5, 0.3, 0.05],
-                comps=[comp("Renderer", mesh="cube", materials=["end marker"])])]
-
-
-COVER_STATES = ["New State", "truckCover"]
-FUEL_STATION_LEVELS = [5, 10, 15]  # tanker levels (1-based) whose run ends at a fuel station
-
-
-def fuel_station(base, z):
-    # The tanker drives in under the canopy: held on the filling spot while the hatch opens and the
-    # fuel runs (a view of the pump and "Refuelling" on screen), then let out at the exit spot.
-    st = f"{base}/Fuel station"
-    return obj("Fuel station", pos=[0, 0, z],
-               comps=[comp("BoxCollider", isTrigger=True, size=[6, 4, 6], center=[0, 2, 0]),
-                      comp("oilRefuel", dummyCam=f"{st}/Station camera", oilParticles=f"{st}/Fuel flow",
-                           position=f"{st}/Filling spot", position1=f"{st}/Exit spot",
-                           refuelImage=f"{st}/Refuel display", cover=f"{st}/Hatch", green=f"{st}/Pad")],
-               children=[obj("Pad", pos=[0, 0.1, 0], scale=[6, 0.2, 6], comps=[comp("Renderer", mesh="cube", materials=["end marker"])]),
-                         obj("Filling spot", pos=[0, 0.6, 0]), obj("Exit spot", pos=[0, 0.6, 16])] +
-               pump_set(0, 0) + [
-                   animated("Hatch", COVER_STATES, pos=[1.3, 3.2, -1.5], scale=[0.6, 0.15, 0.6], mesh="cube", material="pump"),
-                   animated("Fuel flow", ["flow"], pos=[1.9, 2.2, -1.5], scale=[0.25, 1.0, 0.25], mesh="cylinder",
-                            material="oil", active=False),
-                   still_camera("Station camera", [9, 4.5, -9], f"{st}/Pump", 2, active=False, origin=(0, 0, z)),
-                   animated("Refuel display", ["fill"], active=False, extra=[comp("Canvas")],
-                            children=[label("Caption", "Refuelling... the truck is held at the pump", (0.5, 0.2), (0, 0),
-                                            (1200, 70), 44)])])
-
-
-def add_fuel_stations(scene):
-    # The runs of these tanker levels end at a fuel station in place of an end point.
-    for n in FUEL_STATION_LEVELS:
-        level = find(scene, f"OilLevels/O{n}")
-        base = f"OilLevels/O{n}"
-        end_z = child(level, "End Point")["transform"]["position"][2]
-        replace_child(level, "End Point", fuel_station(base, end_z))
-        level["children"].remove(child(level, "Delivered"))
-        opening = child(level, "Opening")
-        child(opening, "Shot")["components"][1]["fields"]["lookAt_"] = f"{base}/Fuel station"
-        replace_child(opening, "Titles", caption(f"Fill up the fuel station {end_z} m down the road"))
-
-
-def level2_opening(scene):
-    # Tanker level 2 opens at the depot: a look at a tanker filling up at the depot's pump before
-    # the player's own run.
-    base = "OilLevels/O2"
-    op = f"{base}/Opening"
-    x, z = -11, -12
-    tanker = [obj("Depot tanker cab", pos=[x, 1.5, z + 4.5], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
-              obj("Depot tanker tank", pos=[x, 1.9, z - 1.5], rot=[90, 0, 0], scale=[2.4, 4.2, 2.4],
-                  comps=[comp("Renderer", mesh="cylinder", materials=["truck body"])])]
-    opening = obj("Opening", comps=[comp("BoxCollider", isTrigger=True, size=[1, 1, 1], center=[x, 0.5, z - 8]),
-                                    comp("level2CutSceneFirst", dummyCam=f"{op}/Pump camera", oilParticles=f"{op}/Fuel flow",
-                                         cover=f"{op}/Hatch", gameplayCanvas="Canvas/Gameplay canvas",
-                                         mainCanvas="Canvas/Driving controls", level2=base, level2CutScene=op)],
-                  children=pump_set(x, z) + tanker + [
-                      animated("Hatch", COVER_STATES, pos=[x + 1.3, 3.2, z - 1.5], scale=[0.6, 0.15, 0.6], mesh="cube", material="pump"),
-                      animated("Fuel flow", ["flow"], pos=[x + 1.9, 2.2, z - 1.5], scale=[0.25, 1.0, 0.25], mesh="cylinder",
-                               material="oil", active=False),
-                      obj("Shot", pos=[8, 7, -30], comps=[comp("Camera", depth=1),
-                                                        comp("flyOver", to=[4, 5, -22], lookAt_=f"{op}/Pump", duration=4)]),
-                      still_camera("Pump camera", [x + 9, 4.5, z - 8], f"{op}/Pump", 2, active=False),
-                      dialogue(op, "Dispatcher: Your tanker fills up at the pump. Then take the fuel 80 m down the road.",
-                               "You: Understood, I'll wait for the fuel."),
-                      caption("At the depot: the tanker fills up before the run")])
-    replace_child(find(scene, base), "Opening", opening)
-
-
-
-def dialogue(root, dispatcher, driver):
-    # The dispatcher's instructions and the driver's reply type out at the top of the screen; Skip
-    # closes them at once, OK once both lines are there.
-    d = f"{root}/Dialogue"
-    panel = f"{d}/Panel"
-    ok = button("OK", "OK", [call(f"{panel}/OK", "PanelSwitch", "apply")], (0.5, 0.5), (250, -90), (200, 60),
-                extra=[comp("PanelSwitch", hide=[d])])
-    ok["active"] = False
-    skip = button("Skip", "Skip", [call(f"{panel}/Skip", "PanelSwitch", "apply")], (0.5, 0.5), (500, -90), (200, 60),
-                  extra=[comp("PanelSwitch", hide=[d])])
-    return obj("Dialogue", comps=[comp("Canvas"),
-                                  comp("statment_typing", UIText=[f"{panel}/Dispatcher line", f"{panel}/Driver line"],
-                                       TextToType_police=dispatcher, TextToType_robot=driver, TimeToType=2.5, ok_btn=f"{panel}/OK")],
-               children=[obj("Panel", comps=[rect((0.5, 0.82), (0, 0), (1300, 250)),
-                                             comp("Image", color={"r": 0.05, "g": 0.1, "b": 0.2, "a": 0.85})],
-                             children=[label("Dispatcher line", "", (0.5, 0.5), (0, 70), (1240, 56), 34),
-                                       label("Driver line", "", (0.5, 0.5), (0, 10), (1240, 56), 34), ok, skip])])
-
-
-def dispatcher_figure(name, pos, active=True):
-    # A yard dispatcher in a hi-vis vest, one arm up.
-    x, y, z = pos
-    return obj(name, active=active, children=[
-        obj("Body", pos=[x, y + 0.9, z], scale=[0.6, 0.9, 0.6], comps=[comp("Renderer", mesh="capsule", materials=["hi-vis"])]),
-        obj("Head", pos=[x, y + 2.0, z], scale=[0.4, 0.4, 0.4], comps=[comp("Renderer", mesh="sphere", materials=["skin"])]),
-        obj("Arm", pos=[x - 0.45, y + 2.0, z], rot=[0, 0, -20], scale=[0.15, 0.8, 0.15],
-            comps=[comp("Renderer", mesh="cube", materials=["hi-vis"])])])
-
-
-def move_route(scene, n):
-    # Takes tanker level n's route out of its level object into OilRoutes/R<n>: the level object then
-    # holds only the opening, which the hand-over hides with every tanker level, and the opening's
-    # last step shows the route.
-    level = find(scene, f"OilLevels/O{n}")
-    route = [c for c in level["children"] if c["name"] != "Opening"]
-    level["children"] = [c for c in level["children"] if c["name"] == "Opening"]
-    text = json.dumps(route).replace(f'"OilLevels/O{n}/', f'"OilRoutes/R{n}/')
-    roots = scene["objects"]
-    routes = next((r for r in roots if r["name"] == "OilRoutes"), None)
-    if routes is None:
-        routes = {"name": "OilRoutes", "children": []}
-        roots.insert(roots.index(find(scene, "OilLevels")) + 1, routes)
-    routes["children"].append(obj(f"R{n}", active=False, children=json.loads(text)))
-    return f"OilRoutes/R{n}"
-
-
-def level3_and_4_openings(scene):
-    # Level 3: a look down the road, a look at the truck, then the dispatcher who sends it off.
-    op = "OilLevels/O3/Opening"
-    route = move_route(scene, 3)
-    end_z = find(scene, f"{route}/End Point")["transform"]["position"][2]
-    find(scene, "OilLevels/O3")["children"] = [obj("Opening", comps=[
-        comp("level3CutScene", firstCamera=f"{op}/Road shot", secondCamera=f"{op}/Truck shot", man=f"{op}/Dispatcher",
-             cameraMan=f"{op}/Dispatcher shot", level3=route)], children=[
-        still_camera("Road shot", [-7, 14, -14], f"{route}/End Point", 1),
-        still_camera("Truck shot", [6, 3.5, 20], "Starts/OS3", 1, active=False),
-        dispatcher_figure("Dispatcher", (6, 0, 10), active=False),
-        still_camera("Dispatcher shot", [1.5, 2.2, 4], f"{op}/Dispatcher/Head", 1, active=False),
-        dialogue(op, f"Dispatcher: Fuel for the garage {end_z} m up the road. Mind the water!",
-                 "You: Copy that, on my way."),
-        caption("The garage run")])]
-    # Level 4: a moment on the truck before the run.
-    op = "OilLevels/O4/Opening"
-    route = move_route(scene, 4)
-    end_z = find(scene, f"{route}/End Point")["transform"]["position"][2]
-    find(scene, "OilLevels/O4")["children"] = [obj("Opening", comps=[comp("level4CutScene", level4=route)], children=[
-        obj("Shot", pos=[-6, 3, -10], comps=[comp("Camera", depth=1),
-                                           comp("flyOver", to=[-3, 9, -16], lookAt_="Starts/OS4", duration=2.5)]),
-        caption(f"Deliver the fuel {end_z} m down the road")])]
-
-
-def yard_ending(scene, n=8):
-    # Tanker level 8 ends in the yard: the truck is parked in its bay in a closing shot, and the
-    # level completes when the shot ends.
-    base = f"OilLevels/O{n}"
-    y = f"{base}/Yard"
-    level = find(scene, base)
-    end_z = child(level, "End Point")["transform"]["position"][2]
-    parked = [obj("Cab", pos=[-12, 1.5, 4.5], scale=[2.5, 2.4, 2.6], comps=[comp("Renderer", mesh="cube", materials=["truck body"])]),
-              obj("Tank", pos=[-12, 1.9, -1.5], rot=[90, 0, 0], scale=[2.4, 4.2, 2.4],
-                  comps=[comp("Renderer", mesh="cylinder", materials=["truck body"])])]
-    yard = obj("Yard", pos=[0, 0, end_z],
-               comps=[comp("BoxCollider", isTrigger=True, size=[6, 4, 6], center=[0, 2, 0]),
-                      comp("cutSceneHandler", cutScene=f"{y}/Closing shot", parkCube=f"{y}/Parked truck",
-                           playerTruck="Vehicles/truck1", playerTrucksingle="Vehicles/truck2", greenSprites=f"{y}/Pad")],
-               children=[obj("Pad", pos=[0, 0.1, 0], scale=[6, 0.2, 6], comps=[comp("Renderer", mesh="cube", materials=["end marker"])]),
-                         box("Bay", [-12, 0.05, 0], [4, 0.1, 14], "bay marker"),
-                         obj("Parked truck", active=False, children=parked),
-                         obj("Closing shot", active=False, children=[
-                             still_camera("Camera", [-2, 8, -16], f"{y}/Bay", 1, origin=(0, 0, end_z)),
-                             caption("Parked in the yard: delivery done")])])
-    replace_child(level, "End Point", yard)
-    level["children"].remove(child(level, "Delivered"))
-    opening = child(level, "Opening")
-    child(opening, "Shot")["components"][1]["fields"]["lookAt_"] = y
-    replace_child(opening, "Titles", caption(f"Bring the tanker to the yard {end_z} m down the road"))
-
-
 def bus_doors(scene):
     # Every bus has a front door on the kerb side that the Doors button opens; it closes by itself
     # after three seconds.
@@ -753,44 +549,6 @@ def bus_doors(scene):
 
 
 
-TREE_LEVEL = 6  # the tanker level whose road a fallen tree blocks
-
-
-def fallen_tree(scene, n=TREE_LEVEL, z=72):
-    # A palm has come down across the road. The truck that reaches it is held in front of it while the
-    # woodcutter beside the trunk chops it at the player's Chop (three blows), then the road is clear.
-    base = f"OilLevels/O{n}/Fallen tree"
-    wx, wz = -2.5, z - 1.2
-    axe = obj("VillagerAxe (2)", pos=[0.45, 1.3, 0],
-              comps=[comp("BoxCollider", isTrigger=True, size=[0.3, 1.2, 0.3], center=[0, 0.6, 0]),
-                     comp("RigidBody", isKinematic=True, mass=2),
-                     comp("AudioSource", clip="axe hit", playOnAwake=False),
-                     comp("BladeControl", mainSource=f"{base}/Woodcutter/VillagerAxe (2)", hitSound="axe hit"),
-                     comp("woodcutterAxe", target=f"{base}/Tree stop", swingAngles=[100, 0, 0])],
-              children=[obj("Handle", pos=[0, 0.6, 0], scale=[0.08, 0.6, 0.08], comps=[comp("Renderer", mesh="cylinder", materials=["tree bark"])]),
-                        obj("Head", pos=[0, 1.15, 0.12], scale=[0.08, 0.25, 0.35], comps=[comp("Renderer", mesh="cube", materials=["steel"])])])
-    woodcutter = obj("Woodcutter", pos=[wx, 0, wz], comps=[comp("Animator", states=["Grounded", "TreeCut"]), comp("TPSControl")],
-                     children=[obj("Body", pos=[0, 0.9, 0], scale=[0.6, 0.9, 0.6], comps=[comp("Renderer", mesh="capsule", materials=["shirt"])]),
-                               obj("Head", pos=[0, 2.0, 0], scale=[0.4, 0.4, 0.4], comps=[comp("Renderer", mesh="sphere", materials=["skin"])]),
-                               axe])
-    tree = obj("Tree", children=[
-        obj("Fallen palm", pos=[1, 0.7, z], rot=[0, 0, 90], scale=[1.6, 6.5, 1.6],
-            comps=[comp("BoxCollider", size=[1, 2, 1]), comp("Renderer", mesh="cylinder", materials=["tree bark"])]),
-        obj("Crown", pos=[8.5, 1.6, z], scale=[4, 2.5, 4], comps=[comp("Renderer", mesh="sphere", materials=["leaves"])])])
-    logs = obj("Logs", active=False, children=[
-        obj(f"Log {i + 1}", pos=[-8, 0.5 + 0.9 * (i // 2), z - 1 + 1.2 * (i % 2)], rot=[0, 0, 90], scale=[0.9, 1.5, 0.9],
-            comps=[comp("Renderer", mesh="cylinder", materials=["tree bark"])]) for i in range(3)])
-    ui = obj("Woodcutter UI", active=False, comps=[comp("Canvas")], children=[
-        label("Caption", "A tree blocks the road: help the woodcutter clear it", (0.5, 0.78), (0, 0), (1200, 60), 40),
-        button("Chop", "Chop", [call(f"{base}/Woodcutter", "TPSControl", "CutTree")], (0.5, 0.0), (0, 200), (260, 90))])
-    stop = obj("Tree stop", pos=[0, 2, z - 12],
-               comps=[comp("BoxCollider", isTrigger=True, size=[10, 4, 3]),
-                      comp("fallenTree", tree=f"{base}/Tree", logs=f"{base}/Logs", scene=[f"{base}/Woodcutter UI", f"{base}/Tree camera"],
-                           chopButton=f"{base}/Woodcutter UI/Chop", hitsToBreak=3)])
-    group = obj("Fallen tree", children=[tree, logs, woodcutter, stop, ui,
-                                         still_camera("Tree camera", [-9, 4.5, z - 9], f"{base}/Woodcutter/Head", 1, active=False)])
-    level = find(scene, f"OilLevels/O{n}")
-    level["children"].append(group)
 
 
 
@@ -845,7 +603,6 @@ def beacons(scene):
                                                            comp("csRotate", YRotateSpeed=2)]))
 
 
-FOREST_LEVELS = [12, 13, 14, 15]  # tanker levels through the forest
 
 
 def theme(name, kind, base, z_end):
@@ -881,15 +638,6 @@ def theme(name, kind, base, z_end):
                                  ForestSideTexture="forest floor", SnowEnvirementEelemets=f"{t}/Snow scenery",
                                  SnowFall=f"{t}/Snowfall", ForestEnvirementElements=f"{t}/Forest scenery")],
                children=[road] + elements)
-
-
-def themes(scene):
-    for n in FOREST_LEVELS:
-        level = find(scene, f"OilLevels/O{n}")
-        ends = [c for c in level["children"] if c["name"] in ("End Point", "Fuel station", "Yard")]
-        z_end = ends[0]["transform"]["position"][2]
-        level["children"].append(theme("Forest look", "Forest", f"OilLevels/O{n}", z_end))
-
 
 
 def offers(scene):
@@ -933,7 +681,7 @@ def main():
     import city_levels
     routes = city_levels.plan_all()
     starts = [obj(f"S{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
-    oil_starts = [obj(f"OS{k + 1}", pos=[0, 0.6, 0]) for k in range(LEVELS)]
+    oil_starts = tanker_levels.starts()
     gm = comp("GameManager",
               ParkingImage="Canvas/Parking", rcc_cam="Camera rig", thumbsup_="Canvas/Thumbs up", heart_="Canvas/Heart",
               success_panel="Canvas/Success panel", fail_panel="Canvas/Fail panel",
@@ -965,28 +713,23 @@ def main():
             obj("City", comps=[comp("CityWorld", city="city.json", solidsInTileMesh=True)]),
             obj("Sun", rot=[50, -30, 0]),
             obj("Levels", children=[]),
-            obj("OilLevels", children=[tanker_level(k) for k in range(LEVELS)]),
+            tanker_levels.oil_levels(),
             obj("Starts", children=starts + oil_starts),
             obj("Vehicles", children=[vehicle(b, False) for b in BUSES] + [vehicle(t, True) for t in TRUCKS] + [depot]),
             # The driving camera is the scene's main camera: slot 0 of every vehicle's camera cycle.
             obj("Camera rig", tag="MainCamera", pos=[0, 5, -12], comps=[comp("FollowCamera", target="Vehicles/bus1", distance=15, height=6,
                                                                                 lookHeight=1.5),
                                                       comp("rotate_", enabled=False, factor_=30), comp("Camera")]),
-            opening(),
+            tanker_levels.first_opening(),
             canvas(),
         ],
     }
     city_levels.build(scene, routes)
     add_cargo_and_free(scene)
-    add_fuel_stations(scene)
-    level2_opening(scene)
-    level3_and_4_openings(scene)
-    yard_ending(scene)
+    tanker_levels.add_tanker_content(scene)
     bus_doors(scene)
-    fallen_tree(scene)
     minimap(scene)
     beacons(scene)
-    themes(scene)
     offers(scene)
     tip_card(scene)
     add_result_details(scene)

@@ -23,6 +23,7 @@
 #include "engine/physics/joint.h"
 #include "engine/platform/preference_store.h"
 #include "engine/world/city_world.h"
+#include "game/level/LevelRoute.h"
 #include "game/state/PrefKeys.h"
 #include "packages/mobileads/interstitial_ad.h"
 #include "packages/mobileads/mobile_ads.h"
@@ -426,7 +427,7 @@ TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
   int code = -1;
   const std::string out = runAll("", code);
   EXPECT_EQ(code, 0) << out;
-  EXPECT_NE(out.find(": 40 levels completed, 0 failed, 15 stops, 0 restarts"), std::string::npos)
+  EXPECT_NE(out.find(": 40 levels completed, 0 failed, 33 stops, 0 restarts"), std::string::npos)
       << out;
   // Each mode once, its first level from the panel and the rest through Next.
   EXPECT_EQ(choices(out),
@@ -503,53 +504,26 @@ TEST(LevelTimes, ALineForEachLevelAndALimitUnderTheMarginFailsTheRun) {
 }
 
 TEST(AutopilotOnALevelRoute, DrivesTheLegOfTheLevelsRouteAndTimesTheLevel) {
-  // A copy of the scenes in which free drive 1 has a route: the lane graph's way from its start
-  // to its end point, which the validator passes.
-  std::vector<eng::Vec3> route;
+  // Free drive 1 as shipped: its route, laid by the level generator on the lanes, from its start
+  // to its end point.
+  float length = 0;
   {
     app::ProgramOptions o;
     o.sceneRoot = app::defaultSceneRoot();
     app::Program p(o);
     p.start();
     app::bootIntoLevel(p, app::LevelStart{4, 1});
-    eng::World& w = p.world();
-    eng::GameObject* truck = w.findByPath("Vehicles/truck1");
-    eng::GameObject* end = w.findByPath("FreeDrives/F1/End Point");
-    auto* city = w.findByPath("FreeDrives/F1/City")->getComponent<eng::CityWorld>();
-    ASSERT_TRUE(truck && end && city);
-    route = city->route(truck->position(), end->position(), truck->forward());
+    eng::GameObject* drive = p.world().findByPath("FreeDrives/F1");
+    ASSERT_NE(drive, nullptr);
+    auto* route = drive->getComponent<LevelRoute>();
+    ASSERT_NE(route, nullptr);
+    ASSERT_GT(route->points.size(), 50u);
+    length = route->lengthBetween(0, route->points.size() - 1);
   }
-  ASSERT_GT(route.size(), 50u);
-  float length = 0;
-  std::ostringstream fields;
-  fields.precision(9);
-  fields << "\"type\": \"LevelRoute\", \"fields\": {\"points\": [";
-  for (size_t i = 0; i < route.size(); ++i) {
-    if (i) length += std::hypot(route[i].x - route[i - 1].x, route[i].z - route[i - 1].z);
-    fields << (i ? ", " : "") << "[" << route[i].x << ", " << route[i].y << ", " << route[i].z
-           << "]";
-  }
-  fields << "], \"objectives\": [\"FreeDrives/F1/End Point\"], \"legs\": [" << route.size() - 1
-         << "], \"length\": " << length << "}";
-
-  test::TempDir scenes;
-  std::string text = copyTheScenes(scenes);
-  const size_t drive = text.find("\"name\": \"F1\"");
-  ASSERT_NE(drive, std::string::npos);
-  const std::string bare = "\"type\": \"LevelRoute\"";
-  const size_t component = text.find(bare, drive);
-  ASSERT_NE(component, std::string::npos);
-  text.replace(component, bare.size(), fields.str());
-  std::ofstream(scenes.path + "/level.json") << text;
-
-  std::ostringstream checked;
-  EXPECT_EQ(app::validateScenes(scenes.path, checked), 0) << checked.str();
-  EXPECT_NE(checked.str().find(": no problems"), std::string::npos) << checked.str();
 
   test::TempDir data;
   app::CommonOptions common;
   common.dataDir = data.path;
-  common.sceneRoot = scenes.path;
   app::RunOptions run;
   run.autopilot = true;
   run.mode = 4;

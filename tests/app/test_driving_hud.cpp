@@ -109,14 +109,14 @@ TEST_F(HudOnTheShippedLevel, ReadsTheBusWhileItDrivesToTheStopAndBoards) {
   EXPECT_TRUE(shown("Canvas/Level card"));
   EXPECT_EQ(text("Canvas/Level card/Text"), DrivingHud::cardFor(3, 0, 1, limit));
   EXPECT_EQ(text(hud("Objective/Goal")), "Stop 1 of 1");
-  eng::Vec3 ahead = at("Levels/L3/Stop").position() - at("Vehicles/bus1").position();
-  ahead.y = 0;
-  const int first = static_cast<int>(std::lround(ahead.length()));
+  // The distance is the road left to the stop, along the level's route.
+  const auto* route = at("Levels/L3").getComponent<LevelRoute>();
+  ASSERT_NE(route, nullptr);
+  const int first = std::stoi(text(hud("Objective/Distance")));
   EXPECT_GT(first, 200);
-  EXPECT_EQ(text(hud("Objective/Distance")), std::to_string(first) + " m");
+  EXPECT_NEAR(first, route->lengthBetween(0, static_cast<size_t>(route->legs[0])), 3);
   const auto tip = at(hud("Objective/Dial/Dot 4")).getComponent<eng::RectPlacement>()->offset;
-  EXPECT_NEAR(tip.x, 0, 0.5);
-  EXPECT_GT(tip.y, 40);  // straight up: straight ahead
+  EXPECT_GT(tip.y, 40);  // up the avenue: ahead
   EXPECT_EQ(text(hud("Speedometer/Speed")), "0");
   EXPECT_EQ(text(hud("Speedometer/Unit")), "km/h");
 
@@ -150,42 +150,47 @@ TEST_F(HudOnTheShippedLevel, ReadsTheBusWhileItDrivesToTheStopAndBoards) {
 
 TEST_F(HudOnTheShippedLevel, OnALevelsRouteTheArrowTheDistanceAndTheMapFollowTheRoad) {
   start(0, 3);
-  // Level 3's stop is 61 m straight ahead; a route there that swings 8 m out to the right.
-  auto& route = at("Levels/L3").addComponent<LevelRoute>();
-  route.points = {{0, 0, 0}, {8, 0, 15}, {8, 0, 45}, {0, 0, 61}};
-  route.objectives = {&at("Levels/L3/Stop")};
-  route.legs = {3};
-  run(1.2);                                            // the map finds the bus after a second
-  EXPECT_EQ(text(hud("Objective/Distance")), "65 m");  // along the road, not 61 m as the crow flies
-  const auto tip = at(hud("Objective/Dial/Dot 4")).getComponent<eng::RectPlacement>()->offset;
-  EXPECT_GT(tip.x, 12);  // the way the road goes: ahead and to the right
-  EXPECT_GT(tip.y, 40);
+  // Level 3's route leaves Stop City Hall's bay and runs up Main Avenue to Stop Library.
+  auto* route = at("Levels/L3").getComponent<LevelRoute>();
+  ASSERT_NE(route, nullptr);
+  ASSERT_FALSE(route->legs.empty());
+  const eng::Vec3 stop = at("Levels/L3/Stop").position();
+  auto crow = [&](eng::Vec3 from) {
+    eng::Vec3 d = stop - from;
+    d.y = 0;
+    return static_cast<int>(std::lround(d.length()));
+  };
+  auto shownDistance = [&] { return std::stoi(text(hud("Objective/Distance"))); };
+  const auto leg = static_cast<size_t>(route->legs[0]);
+  run(1.2);  // the map finds the bus after a second
+  // Along the road, which is longer than the way the crow flies.
+  const eng::Vec3 start = at("Vehicles/bus1").position();
+  EXPECT_NEAR(shownDistance(), route->lengthBetween(0, leg), 3);
+  EXPECT_GT(shownDistance(), crow(start));
   const miniMap& map = *at("Minimap/Map arrow").getComponent<miniMap>();
   auto count = [&](miniMap::DotKind k) {
     return std::count_if(map.dots().begin(), map.dots().end(),
                          [&](const miniMap::Dot& d) { return d.kind == k; });
   };
   EXPECT_GT(count(miniMap::DotKind::RouteAhead), 20);
-  EXPECT_EQ(count(miniMap::DotKind::Route), 0);
   for (const miniMap::Dot& d : map.dots()) {  // inside the map's corner of the screen
     EXPECT_TRUE(d.x > 0.012f && d.x < 0.212f && d.y > 0.3f && d.y < 0.64f) << d.x << ", " << d.y;
   }
   EXPECT_TRUE(shown("Minimap/Map canvas/Map dots/Dot 1"));
   EXPECT_EQ(at("Minimap/Map canvas/Map dots/Dot 1").getComponent<eng::Image>()->sprite, "circle");
 
-  // Halfway: what is behind is faint, and 33 m of road are left.
-  at("Vehicles/bus1").setPosition({8, 0.6f, 30});
+  // Halfway up the leg: what is behind is faint, and the rest of the road is left.
+  const size_t half = leg / 2;
+  at("Vehicles/bus1").setPosition(route->points[half] + eng::Vec3(0, 0.6f, 0));
   run(0.2);
-  EXPECT_EQ(text(hud("Objective/Distance")), "33 m");
+  EXPECT_NEAR(shownDistance(), route->lengthBetween(half, leg), 3);
   EXPECT_GT(count(miniMap::DotKind::Route), 5);
-  for (const miniMap::Dot& d : map.dots())
-    if (d.kind == miniMap::DotKind::RouteAhead) EXPECT_GT(d.world.z, 29);
 
   // Without the route: straight at the stop again.
-  route.setEnabled(false);
-  at("Vehicles/bus1").setPosition({0, 0.6f, 0});
+  route->setEnabled(false);
+  at("Vehicles/bus1").setPosition(start);
   run(0.2);
-  EXPECT_EQ(text(hud("Objective/Distance")), "61 m");
+  EXPECT_EQ(shownDistance(), crow(start));
   EXPECT_TRUE(map.dots().empty());
   EXPECT_FALSE(shown("Minimap/Map canvas/Map dots/Dot 1"));
 }
@@ -316,10 +321,10 @@ TEST_F(HudOnTheShippedLevel, TheFailPanelSaysWhy) {
   ASSERT_TRUE(shown("Canvas/Fail panel"));
   EXPECT_EQ(text("Canvas/Fail panel/Reason"), "You hit a hurdle");
 
-  // Tanker level 2's water lies right of the road, 40 m on.
+  // Tanker level 2 ends on Dock 2: the sea begins 18 m past its end point.
   start(1, 2);
   run(5);
-  at("Vehicles/truck1").setPosition({18, 0.6f, 40});
+  at("Vehicles/truck1").setPosition({890, 0.6f, -152});
   run(6);
   ASSERT_TRUE(shown("Canvas/Fail panel"));
   EXPECT_EQ(text("Canvas/Fail panel/Reason"), "You drove into the water");

@@ -14,6 +14,7 @@
 #include "engine/world/city_world.h"
 #include "game/level/LevelRoute.h"
 #include "game/level/LevelTimeLimit.h"
+#include "game/level/TimeController.h"
 
 namespace {
 
@@ -141,6 +142,67 @@ TEST(FreeCity, EveryLevelsRouteRunsFromItsStartThroughItsObjectives) {
       EXPECT_GT(limit->seconds, route->length / 8.0f);
       EXPECT_LT(limit->seconds, route->length / 2.0f + 120);
     }
+  }
+}
+
+// Every tanker run is in the city: it starts on a lane facing along its route, its route ends at
+// its objective, its hurdles stand beside the lanes and not on them, and its limit is the tanker
+// mode's own, worked out from the route.
+TEST(TankerRuns, EachRunStartsOnItsRouteEndsAtItsObjectiveAndIsTimedByIt) {
+  float previous = 0;
+  for (int k = 1; k <= 15; ++k) {
+    SCOPED_TRACE("tanker level " + std::to_string(k));
+    const std::string n = std::to_string(k);
+    Booted b(1, k);
+    eng::World& w = b.program->world();
+    eng::CityWorld* city = builtCity(w);
+    ASSERT_NE(city, nullptr);
+    size_t built = 0;
+    for (eng::CityWorld* c : w.findAllOfType<eng::CityWorld>()) built += c->data() != nullptr;
+    EXPECT_EQ(built, 1u);
+
+    eng::GameObject* level = w.findByPath("OilLevels/O" + n);
+    auto* route = level ? level->getComponent<LevelRoute>() : nullptr;
+    ASSERT_NE(route, nullptr);
+    ASSERT_GE(route->points.size(), 20u);
+    ASSERT_EQ(route->objectives.size(), 1u);
+    ASSERT_EQ(route->legs.size(), 1u);
+    EXPECT_EQ(route->legs[0], static_cast<int>(route->points.size()) - 1);
+    EXPECT_NEAR(route->length, routeLength(route->points), 1.0f);
+    EXPECT_GE(route->turns, 2);
+    EXPECT_GT(route->length, previous * 0.9f);  // the runs grow longer
+    previous = route->length;
+
+    eng::GameObject* start = w.findByPath("Starts/OS" + n);
+    ASSERT_NE(start, nullptr);
+    eng::Vec3 off = start->position() - route->points.front();
+    off.y = 0;
+    EXPECT_LT(off.length(), 0.5f);
+    EXPECT_LT(city->distanceToLane(start->position()), 1.0);
+    eng::Vec3 ahead = route->points[4] - route->points.front();
+    ahead.y = 0;
+    EXPECT_GT(eng::dot(ahead.normalized(), start->forward()), 0.9f);
+    eng::Vec3 end = route->objectives[0]->position() - route->points.back();
+    end.y = 0;
+    EXPECT_LT(end.length(), 1.0f) << route->objectives[0]->path();
+    EXPECT_LT(city->distanceToLane(route->objectives[0]->position()), 4.5);
+
+    // The hurdles (under the level, or under the route that levels 3 and 4 show at the hand-over).
+    eng::GameObject* holder = k == 3 || k == 4 ? w.findByPath("OilRoutes/R" + n) : level;
+    ASSERT_NE(holder, nullptr);
+    for (size_t i = 0; i < holder->childCount(); ++i) {
+      eng::GameObject* h = holder->child(i);
+      if (!h->compareTag("Hurdle")) continue;
+      SCOPED_TRACE(h->path());
+      EXPECT_GT(city->distanceToLane(h->position()), 2.5);
+      EXPECT_LT(city->distanceToLane(h->position()), 8.0);
+    }
+
+    auto* clock = w.findByPath("Canvas/Gameplay canvas/Timer")->getComponent<TimeController>();
+    ASSERT_NE(clock, nullptr);
+    const float limit = clock->timeToCompleteLevel.at(static_cast<size_t>(k - 1));
+    EXPECT_GE(limit, route->length / 8.0f);
+    EXPECT_LE(limit, route->length / 8.0f * 2.5f + 60);
   }
 }
 
