@@ -36,9 +36,9 @@ uint64_t mixKey(uint64_t h, uint64_t v) {
 std::vector<SoundCue> soundCues(const eng::World& world) {
   std::vector<SoundCue> cues;
   auto* listener = world.service<eng::AudioListener>();
-  const float master = listener ? listener->volume() : 1.0f;
   for (const eng::AudioSource* source : world.findAllOfType<eng::AudioSource>()) {
     if (!source->isActiveAndEnabled()) continue;
+    const float master = listener ? listener->gainFor(source->music) : 1.0f;
     const float gain = source->mute ? 0.0f : source->volume * master;
     const bool ownClip = source->isPlaying();
     const std::vector<eng::AudioSource::Sound> sounds = source->soundsPlaying();
@@ -197,7 +197,7 @@ void AudioOutput::update() {
 void AudioOutput::click() {
   if (!device_) return;
   auto* listener = world_.service<eng::AudioListener>();
-  const float master = listener ? listener->volume() : 1.0f;
+  const float master = listener ? listener->gainFor(false) : 1.0f;
   if (master <= 0) return;
   ambient_->synth.trigger(VoiceKind::Click, master);
 }

@@ -47,7 +47,7 @@ void drag(eng::Selectable& control, const UiNode& node, float x, float y) {
   if (auto* s = dynamic_cast<eng::Slider*>(&control))
     s->setValue(s->minValue + (s->maxValue - s->minValue) * t);
   else if (auto* b = dynamic_cast<eng::ScrollBar*>(&control))
-    b->setValue(t);
+    b->setValue(vertical ? 1 - t : t);  // a vertical bar runs from the top
 }
 }  // namespace
 

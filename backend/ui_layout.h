@@ -4,8 +4,11 @@
 // Each enabled canvas on an active object covers the whole window; its UI units are window
 // pixels divided by the canvas's scale (Canvas::scaleFor). Below it, an object with a
 // RectPlacement is placed in its parent's rectangle; an object without one takes its parent's
-// rectangle. Canvases draw by sorting order (then scene order); inside a canvas, parents draw
-// before their children and later siblings over earlier ones.
+// rectangle; the cells of a GridLayout go where the grid puts them (those scrolled out are left
+// out), and a ScrollBar's handle where the bar's value puts it, as long as the grid the bar
+// scrolls shows only part of its rows (a bar whose grid fits is left out). Canvases draw by sorting
+// order (then scene order); inside a canvas, parents draw before their children and later siblings
+// over earlier ones.
 #pragma once
 
 #include <vector>

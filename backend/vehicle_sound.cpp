@@ -40,7 +40,7 @@ float engineLoudness(float rpm, float idleRpm, float maxRpm, float load) {
 VehicleSounds::Frame VehicleSounds::update(const eng::World& world) {
   Frame f;
   auto* listener = world.service<eng::AudioListener>();
-  const float master = listener ? listener->volume() : 1.0f;
+  const float master = listener ? listener->gainFor(false) : 1.0f;
   std::unordered_map<const void*, Seen> now;
   for (const vehicle::CarController* car : world.findAllOfType<vehicle::CarController>()) {
     if (!car->isActiveAndEnabled()) continue;

@@ -60,7 +60,7 @@ bool AudioSource::isPlaying() const {
 
 bool AudioSource::audible() const {
   auto* listener = world().service<AudioListener>();
-  float master = listener ? listener->volume() : 1.0f;
+  float master = listener ? listener->gainFor(music) : 1.0f;
   return (isPlaying() || !oneShotsPlaying().empty()) && !mute && volume > 0 && master > 0;
 }
 
@@ -87,6 +87,7 @@ ENG_COMPONENT(AudioSource) {
   t.field("mute", &AudioSource::mute);
   t.field("loop", &AudioSource::loop);
   t.field("playOnAwake", &AudioSource::playOnAwake);
+  t.field("music", &AudioSource::music);
   t.op("play", &AudioSource::play);
   t.op("playOneShot", &AudioSource::playOneShot);
   t.op("stop", &AudioSource::stop);

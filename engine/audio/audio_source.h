@@ -24,12 +24,14 @@ class AudioSource : public Component {
   bool mute = false;
   bool loop = false;
   bool playOnAwake = true;
+  // Background music: heard at the listener's music volume instead of its effects volume.
+  bool music = false;
 
   void play();
   void playOneShot(const std::string& clipName);
   void stop();
   bool isPlaying() const;
-  // Playing and heard: not muted and the listener volume above 0.
+  // Playing and heard: not muted and the listener's volume for it above 0.
   bool audible() const;
   void setMute(bool m) { mute = m; }
 

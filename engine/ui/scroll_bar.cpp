@@ -17,6 +17,7 @@ ENG_COMPONENT(ScrollBar) {
   t.field("value", &ScrollBar::value);
   t.field("size", &ScrollBar::size);
   t.field("onValueChanged", &ScrollBar::onValueChanged);
+  t.field("handle", &ScrollBar::handle);
   t.op("setValue", &ScrollBar::setValue);
 }
 

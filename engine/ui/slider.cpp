@@ -18,9 +18,19 @@ float Slider::constrain(float v) const {
 void Slider::setValue(float v) {
   float before = value;
   value = constrain(v);
+  showFill();
   if (value == before) return;
   FieldValue event = FieldValue::ofFloat(value);
   runBindings(world(), onValueChanged, &event, "slider " + gameObject().path());
+}
+
+void Slider::setValueWithoutNotify(float v) {
+  value = constrain(v);
+  showFill();
+}
+
+void Slider::showFill() {
+  if (fill) fill->setFillAmount(normalizedValue());
 }
 
 float Slider::normalizedValue() const {
@@ -35,6 +45,7 @@ ENG_COMPONENT(Slider) {
   t.field("wholeNumbers", &Slider::wholeNumbers);
   t.field("value", &Slider::value);
   t.field("onValueChanged", &Slider::onValueChanged);
+  t.field("fill", &Slider::fill);
   t.op("setValue", &Slider::setValue);
 }
 

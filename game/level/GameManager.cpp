@@ -8,6 +8,7 @@
 #include "game/menu/MainMenu_Manager.h"
 #include "game/menu/vehicles_selection.h"
 #include "game/state/Data_Handler.h"
+#include "game/state/SoundVolumes.h"
 #include "packages/vehicle/follow_camera.h"
 
 eng::Handle<GameManager> GameManager::instance;
@@ -57,6 +58,7 @@ void GameManager::onEnable() {
   instance = this;
   failReason.clear();
   world().setTimeScale(1);
+  SoundVolumes::apply();  // the volumes set in the menu, also when the level opens directly
   level_index = MainMenu_Manager::level_Index - 1;
   level_spawn();
   taxi_Spawn();

@@ -14,6 +14,7 @@ void AudioController::onUpdate() {
 void AudioController::checkAudio() {
   auto& prefs = Data_Handler::prefs();
   const bool fullSpeed = world().time().timeScale() == 1.0f;
+  BackGroundMusic->music = true;  // heard at the music volume, whatever the scene says
   BackGroundMusic->setMute(!(prefs.get(PrefKeys::IsMusicAuio) == 1 && fullSpeed));
   SetVolumeMute(!(prefs.get(PrefKeys::IsSoundAuio) == 1 && fullSpeed));
 }

@@ -7,6 +7,7 @@
 #include "game/menu/vehicles_selection.h"
 #include "game/state/Data_Handler.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/SoundVolumes.h"
 
 int MainMenu_Manager::mode_number = 0;
 int MainMenu_Manager::level_Index = 0;
@@ -24,6 +25,7 @@ void MainMenu_Manager::applySoundSetting() {
   auto& prefs = Data_Handler::prefs();
   const bool on = !prefs.has(PrefKeys::sound) || prefs.get(PrefKeys::sound) == 1;
   service<eng::AudioListener>("audio listener").setVolume(on ? 1.0f : 0.0f);
+  SoundVolumes::apply();
 }
 
 void MainMenu_Manager::onEnable() {

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "game/menu/MainMenu_Manager.h"
 #include "game/state/Data_Handler.h"
+#include "game/state/PrefKeys.h"
 
 eng::Handle<level_manager> level_manager::instance;
 int level_manager::current_level = 0;
@@ -54,6 +55,8 @@ void level_manager::levelsUnlock() {
     sign(button, kNewestSign).setActive(false);
   }
   sign(list->at(last).deref(), kNewestSign).setActive(true);
+  // The newest playable level, for the level list's scroll bar (ScrollChecker) to open at.
+  Data_Handler::prefs().set(PrefKeys::levels, level_number + 1);
 }
 
 void level_manager::level_load(int level) {

@@ -31,7 +31,8 @@ class level_manager : public eng::Component {
 
   void onEnable() override;
   // Opens buttons 0 to P of the current mode's list (P its progress value) and marks button P
-  // as the newest; modes other than 0, 1 and 2 change nothing. Never locks a button.
+  // as the newest, and stores P + 1 under "levels" (where the level list's scroll bar opens);
+  // modes other than 0, 1 and 2 change nothing. Never locks a button.
   void levelsUnlock();
   void level_load(int level);
 };

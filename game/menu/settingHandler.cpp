@@ -1,10 +1,12 @@
 #include "game/menu/settingHandler.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/audio/audio_listener.h"
 #include "game/state/Data_Handler.h"
 #include "game/state/PrefKeys.h"
+#include "game/state/SoundVolumes.h"
 
 void settingHandler::onEnable() {
   auto& prefs = Data_Handler::prefs();
@@ -35,11 +37,27 @@ void settingHandler::effectsSettings(int effectsIndex) {
   updateSettings();
 }
 
+void settingHandler::musicVolumeChanged(float percent) {
+  SoundVolumes::setMusic(static_cast<int>(std::lround(percent)));
+  updateSettings();
+}
+
+void settingHandler::effectsVolumeChanged(float percent) {
+  SoundVolumes::setEffects(static_cast<int>(std::lround(percent)));
+  updateSettings();
+}
+
 namespace {
 // Shows `whileOn` and hides `whileOff` when the switch is on, and the other way round.
 void showSwitch(const settingHandler::Obj& whileOn, const settingHandler::Obj& whileOff, bool on) {
   if (whileOn) whileOn->setActive(on);
   if (whileOff) whileOff->setActive(!on);
+}
+
+void showVolume(const eng::Handle<eng::Slider>& slider, const eng::Handle<eng::Text>& percent,
+                int volume) {
+  if (slider) slider->setValueWithoutNotify(static_cast<float>(volume));
+  if (percent) percent->text = std::to_string(volume) + "%";
 }
 }  // namespace
 
@@ -58,6 +76,9 @@ void settingHandler::updateSettings() {
   buttons->setActive(!wheel);
   showSwitch(musicOff, musicOn, prefs.get(PrefKeys::IsMusicAuio) == 1);
   showSwitch(effectsOff, effectsOn, prefs.get(PrefKeys::IsSoundAuio) == 1);
+  SoundVolumes::apply();
+  showVolume(musicVolume, musicPercent, SoundVolumes::music());
+  showVolume(effectsVolume, effectsPercent, SoundVolumes::effects());
 }
 
 ENG_COMPONENT(settingHandler) {
@@ -69,10 +90,16 @@ ENG_COMPONENT(settingHandler) {
   t.field("musicOff", &settingHandler::musicOff);
   t.field("effectsOn", &settingHandler::effectsOn);
   t.field("effectsOff", &settingHandler::effectsOff);
+  t.field("musicVolume", &settingHandler::musicVolume);
+  t.field("musicPercent", &settingHandler::musicPercent);
+  t.field("effectsVolume", &settingHandler::effectsVolume);
+  t.field("effectsPercent", &settingHandler::effectsPercent);
   t.op("soundSettings", &settingHandler::soundSettings);
   t.op("controlSetting", &settingHandler::controlSetting);
   t.op("musicSettings", &settingHandler::musicSettings);
   t.op("effectsSettings", &settingHandler::effectsSettings);
+  t.op("musicVolumeChanged", &settingHandler::musicVolumeChanged);
+  t.op("effectsVolumeChanged", &settingHandler::effectsVolumeChanged);
   t.op("updateSettings", &settingHandler::updateSettings);
   t.check([](const settingHandler& c, eng::CheckReport& r) {
     r.require("soundOn", static_cast<bool>(c.soundOn));

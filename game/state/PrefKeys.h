@@ -17,6 +17,8 @@ struct PrefKeys {
   static constexpr const char* SelectedPlayer = "SelectedPlayer";
   static constexpr const char* IsMusicAuio = "IsMusicAuio";
   static constexpr const char* IsSoundAuio = "IsSoundAuio";
+  static constexpr const char* musicVolume = "musicVolume";      // percent, 0..100 (SoundVolumes)
+  static constexpr const char* effectsVolume = "effectsVolume";  // percent, 0..100
   static constexpr const char* Ind = "Ind";
   static constexpr const char* levels = "levels";
   static constexpr const char* score = "score";

@@ -1,5 +1,5 @@
 // The game types no shipped scene uses are exactly the documented exceptions of
-// docs/unused-types.md, plus the one still waiting for a scrolling level list.
+// docs/unused-types.md.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,16 +33,11 @@ std::set<std::string> documentedExceptions() {
   return out;
 }
 
-// Waiting for a scrolling level list in the menu.
-const std::set<std::string> kWaitingForTheMenu = {"ScrollChecker"};
-
 }  // namespace
 
-TEST(UnusedTypes, OnlyTheDocumentedOnesAndThoseStillWaitingAreUnused) {
-  const std::set<std::string> documented = documentedExceptions();
-  ASSERT_FALSE(documented.empty()) << "docs/unused-types.md has no exceptions table";
-  std::set<std::string> allowed = documented;
-  allowed.insert(kWaitingForTheMenu.begin(), kWaitingForTheMenu.end());
+TEST(UnusedTypes, OnlyTheDocumentedOnesAreUnused) {
+  const std::set<std::string> allowed = documentedExceptions();
+  ASSERT_FALSE(allowed.empty()) << "docs/unused-types.md has no exceptions table";
 
   eng::ValidationReport report = eng::validateBuildList(app::defaultSceneRoot());
   const std::vector<std::string> list = eng::unusedTypes(report, "game");
@@ -52,8 +47,8 @@ TEST(UnusedTypes, OnlyTheDocumentedOnesAndThoseStillWaitingAreUnused) {
     if (!allowed.count(t)) notAllowed += " " + t;
   for (const std::string& t : allowed)
     if (!unused.count(t)) placedNow += " " + t;
-  EXPECT_EQ(notAllowed, "") << "unused, and neither documented nor waiting: place them";
-  EXPECT_EQ(placedNow, "") << "a scene holds them now: take them off the lists";
+  EXPECT_EQ(notAllowed, "") << "unused and not documented: place them";
+  EXPECT_EQ(placedNow, "") << "a scene holds them now: take them off docs/unused-types.md";
 }
 
 TEST(UnusedTypes, ValidatePrintsEachAsAWarningAndStillPasses) {

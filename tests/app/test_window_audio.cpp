@@ -172,6 +172,28 @@ TEST_F(WorldAudio, SourcesPlayingGiveCuesAtTheirVolumeTimesTheListener) {
   EXPECT_EQ(backend::soundCues(world).size(), 2u);
 }
 
+TEST_F(WorldAudio, MusicPlaysAtTheMusicVolumeAndEverythingElseAtTheEffectsVolume) {
+  eng::AudioSource& music = source("menu_music");
+  music.loop = true;
+  music.music = true;
+  music.play();
+  eng::AudioSource& crash = source("crash");
+  crash.playOneShot("crash");
+  services.listener.setVolume(0.5f);
+  services.listener.setMusicVolume(0.4f);
+  services.listener.setEffectsVolume(0.8f);
+  const std::vector<SoundCue> cues = backend::soundCues(world);
+  ASSERT_EQ(cues.size(), 2u);
+  for (const SoundCue& c : cues) EXPECT_FLOAT_EQ(c.gain, c.kind == VoiceKind::Hum ? 0.2f : 0.4f);
+  services.listener.setMusicVolume(0);
+  EXPECT_FALSE(music.audible());
+  EXPECT_TRUE(crash.audible());
+  services.listener.setMusicVolume(1);
+  services.listener.setEffectsVolume(0);
+  EXPECT_TRUE(music.audible());
+  EXPECT_FALSE(crash.audible());
+}
+
 TEST_F(WorldAudio, ListenerVolumeZeroAndMuteAreSilent) {
   eng::AudioSource& music = source("menu_music");
   music.loop = true;

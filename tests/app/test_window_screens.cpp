@@ -100,6 +100,9 @@ TEST_F(WindowedScreens, MenuTextIsDrawnOneTexelPerPixelAtEverySize) {
   backend::Font font;
   ASSERT_TRUE(font.load(backend::Font::kDefaultPath));
   showOnly("Canvas", "mainmenu");
+  // A plain background behind the texts to compare against: the city stays away.
+  at("Main Camera").setActive(false);
+  at("City").setActive(false);
   for (const windowtest::WindowSize& size : windowtest::kWindowSizes) {
     SCOPED_TRACE(size.name());
     backend::PlayerOptions options;

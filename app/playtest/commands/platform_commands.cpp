@@ -170,6 +170,16 @@ PLAYTEST_COMMANDS(r) {
     if (std::fabs(got - want) > 1e-4)
       failExpected("volume " + eng::formatFloat(static_cast<float>(want)), eng::formatFloat(got));
   });
+  r.add("expect volumes", "MUSIC EFFECTS", "the listener's music and effects volumes",
+        [](Session& s, const Args& a) {
+          a.count(2, 2);
+          const auto& l = s.service<eng::AudioListener>("audio listener");
+          const float want[2] = {static_cast<float>(a.number(0)), static_cast<float>(a.number(1))};
+          const float got[2] = {l.musicVolume(), l.effectsVolume()};
+          if (std::fabs(got[0] - want[0]) > 1e-4 || std::fabs(got[1] - want[1]) > 1e-4)
+            failExpected("volumes " + eng::formatFloat(want[0]) + " " + eng::formatFloat(want[1]),
+                         eng::formatFloat(got[0]) + " " + eng::formatFloat(got[1]));
+        });
 }
 
 }  // namespace app::playtest

@@ -4,6 +4,7 @@
 #include "engine/platform/platform_services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_placement.h"
 #include "engine/ui/scroll_bar.h"
@@ -174,6 +175,73 @@ TEST_F(UiTest, ScrollBarAndSliderClampAndReportChanges) {
   setField(s2, "value", eng::FieldValue::ofInt(40));
   authored.setActive(true);
   EXPECT_EQ(s2.value, 10);
+}
+
+TEST_F(UiTest, ASliderShowsItsValueInItsFillImage) {
+  auto& o = world.createObject("Volume");
+  auto& fill = world.createObject("fill", &o).addComponent<eng::Image>();
+  auto& slider = o.addComponent<eng::Slider>();
+  slider.maxValue = 200;
+  slider.fill = &fill;
+  slider.setValue(50);
+  EXPECT_FLOAT_EQ(fill.fillAmount, 0.25f);
+  slider.setValueWithoutNotify(300);
+  EXPECT_FLOAT_EQ(fill.fillAmount, 1);
+}
+
+TEST(GridLayout, PlacesCellsInCentredRowsAndScrollsWhatDoesNotFit) {
+  eng::GridLayout grid;  // cells 220 x 170, spacing 60 x 50, at most 5 across
+  struct Case {
+    const char* what;
+    eng::UiRect area;
+    float pixelsPerUnit, scroll;
+    int columns, rows;
+    bool scrolls;
+    size_t firstShown, lastShown;
+  };
+  for (const Case& c : {
+           Case{"wide: 5 x 3, all shown", {0, 0, 1680, 700}, 1, 0, 5, 3, false, 0, 14},
+           Case{"narrow: 3 across", {0, 0, 900, 1900}, 1, 0, 3, 5, false, 0, 14},
+           Case{"short: the top rows", {0, 0, 900, 400}, 1, 0, 3, 5, true, 0, 5},
+           Case{"short, scrolled down", {0, 0, 900, 400}, 1, 1, 3, 5, true, 9, 14},
+           // 170 units at 0.5 pixels each are 85 pixels: the cells grow to 120 pixels (240 units)
+           Case{"small window: bigger cells, 4 across",
+                {0, 0, 1680, 700},
+                0.5f,
+                0,
+                4,
+                4,
+                true,
+                0,
+                7},
+       }) {
+    grid.minCellPixels = std::string(c.what).rfind("small", 0) == 0 ? 120 : 0;
+    const eng::GridLayout::Placement p = grid.place(c.area, 15, c.pixelsPerUnit, c.scroll);
+    EXPECT_EQ(p.columns, c.columns) << c.what;
+    EXPECT_EQ(p.rows, c.rows) << c.what;
+    EXPECT_EQ(p.scrolls, c.scrolls) << c.what;
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < p.shown.size(); ++i)
+      if (p.shown[i]) shown.push_back(i);
+    ASSERT_FALSE(shown.empty()) << c.what;
+    EXPECT_EQ(shown.front(), c.firstShown) << c.what;
+    EXPECT_EQ(shown.back(), c.lastShown) << c.what;
+    for (size_t i : shown) {  // every cell shown lies inside the area
+      const eng::UiRect& r = p.cells[i];
+      EXPECT_TRUE(r.x >= c.area.x && r.x + r.width <= c.area.x + c.area.width) << c.what << i;
+      EXPECT_TRUE(r.y >= c.area.y - 0.5f && r.y + r.height <= c.area.y + c.area.height + 0.5f)
+          << c.what << i;
+    }
+  }
+  // The small window's cells: 120 pixels tall, the same shape.
+  grid.minCellPixels = 120;
+  const eng::UiRect cell = grid.place({0, 0, 1680, 900}, 15, 0.5f, 0).cells[0];
+  EXPECT_FLOAT_EQ(cell.height * 0.5f, 120);
+  EXPECT_FLOAT_EQ(cell.width / cell.height, 220.0f / 170);
+  // A last row that is not full is centred too; rows that fit stand in the middle.
+  const eng::GridLayout::Placement seven = grid.place({0, 0, 1680, 900}, 7, 1, 0);
+  EXPECT_FLOAT_EQ(seven.cells[5].x + seven.cells[6].x + seven.cells[6].width, 1680);
+  EXPECT_FLOAT_EQ(seven.cells[0].y + seven.cells[0].height + seven.cells[5].y, 900);
 }
 
 TEST_F(UiTest, PlacementInReferenceUnits) {

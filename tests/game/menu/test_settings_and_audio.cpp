@@ -1,11 +1,14 @@
 // The settings panel, the control-type switch and the audio muting.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/audio/audio_source.h"
 #include "game/menu/AudioController.h"
 #include "game/menu/controls_switch.h"
 #include "game/menu/menus_world.h"
 #include "game/menu/settingHandler.h"
+#include "game/state/SoundVolumes.h"
 #include "packages/vehicle/vehicle_settings.h"
 
 using menus_test::MenusWorld;
@@ -92,6 +95,84 @@ TEST(SettingsPanel, MusicAndEffectsSwitchesStoreWhatTheAudioControllerReads) {
   EXPECT_TRUE(s.panel->effectsOff->activeSelf());
 }
 
+namespace {
+// The settings panel with its two volume sliders and their percentages.
+struct Volumes : Settings {
+  eng::Slider* music = nullptr;
+  eng::Slider* effects = nullptr;
+  void build() {
+    Settings::build();
+    auto& root = *panel->soundOn->parent();
+    root.setActive(false);
+    for (auto [slider, text, name] :
+         {std::tuple{&panel->musicVolume, &panel->musicPercent, "music"},
+          std::tuple{&panel->effectsVolume, &panel->effectsPercent, "effects"}}) {
+      auto& s = object(std::string(name) + "Volume", &root).addComponent<eng::Slider>();
+      s.maxValue = 100;
+      s.wholeNumbers = true;
+      *slider = &s;
+      *text = &object(std::string(name) + "Percent", &root).addComponent<eng::Text>();
+    }
+    music = panel->musicVolume.get();
+    effects = panel->effectsVolume.get();
+    root.setActive(true);
+  }
+  float musicHeard() const { return services.listener.gainFor(true); }
+  float effectsHeard() const { return services.listener.gainFor(false); }
+};
+}  // namespace
+
+TEST(SettingsPanel, AFreshDataFolderPlaysBothVolumesFull) {
+  Volumes v;
+  v.build();
+  EXPECT_FALSE(v.prefs().has("musicVolume"));  // nothing is stored until the player moves one
+  EXPECT_EQ(v.music->value, 100);
+  EXPECT_EQ(v.effects->value, 100);
+  EXPECT_EQ(v.panel->musicPercent->text, "100%");
+  EXPECT_EQ(v.musicHeard(), 1.0f);
+  EXPECT_EQ(v.effectsHeard(), 1.0f);
+}
+
+TEST(SettingsPanel, VolumeSlidersStoreAndApplyTheirPercentages) {
+  Volumes v;
+  v.build();
+  v.music->setValue(40);  // as a drag does: the binding of the scene is the handler's operation
+  v.panel->musicVolumeChanged(v.music->value);
+  v.panel->effectsVolumeChanged(72.6f);
+  EXPECT_EQ(v.prefs().get("musicVolume"), 40);
+  EXPECT_EQ(v.prefs().get("effectsVolume"), 73);
+  EXPECT_FLOAT_EQ(v.musicHeard(), 0.4f);
+  EXPECT_FLOAT_EQ(v.effectsHeard(), 0.73f);
+  EXPECT_EQ(v.panel->effectsPercent->text, "73%");
+  EXPECT_EQ(v.effects->value, 73);
+  // The sound switch stays the master: off silences both, whatever the volumes.
+  v.panel->soundSettings(0);
+  EXPECT_EQ(v.musicHeard(), 0.0f);
+  EXPECT_EQ(v.effectsHeard(), 0.0f);
+  // The music switch stays the music's mute, and keeps its key.
+  v.panel->musicSettings(0);
+  EXPECT_EQ(v.prefs().get("IsMusicAuio"), 0);
+  EXPECT_EQ(v.prefs().get("musicVolume"), 40);
+}
+
+TEST(SoundVolumes, StoredValuesOutOfRangeAreClampedAndAppliedWhereverTheGameStarts) {
+  struct Case {
+    int stored, heard;
+  };
+  for (Case c : {Case{-20, 0}, Case{0, 0}, Case{55, 55}, Case{250, 100}}) {
+    MenusWorld w;
+    w.prefs().set("musicVolume", c.stored);
+    w.prefs().set("effectsVolume", c.stored);
+    SoundVolumes::apply();
+    EXPECT_EQ(SoundVolumes::music(), c.heard) << c.stored;
+    EXPECT_FLOAT_EQ(w.services.listener.musicVolume(), c.heard / 100.0f) << c.stored;
+    EXPECT_FLOAT_EQ(w.services.listener.effectsVolume(), c.heard / 100.0f) << c.stored;
+  }
+  MenusWorld w;
+  SoundVolumes::setEffects(130);
+  EXPECT_EQ(w.prefs().get("effectsVolume"), 100);
+}
+
 TEST(ControlsSwitch, SelectsTheMobileControls) {
   MenusWorld w;
   vehicle::VehicleSettings::controlType = vehicle::ControlType::Keyboard;
@@ -137,6 +218,8 @@ TEST(AudioController, MutesEverythingUnlessBothSwitchesAreOneAtFullSpeed) {
     EXPECT_EQ(a.music->mute, c.musicMuted) << what;
     EXPECT_EQ(a.horn->mute, c.soundsMuted) << what;
     EXPECT_EQ(a.controller->Audios.size(), 2u) << what;
+    EXPECT_TRUE(a.music->music) << "the background music is heard at the music volume";
+    EXPECT_FALSE(a.horn->music) << what;
   }
 }
 
