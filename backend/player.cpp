@@ -303,6 +303,10 @@ void Player::runInBrowser() {
         if (!self->frame()) {
           emscripten_cancel_main_loop();
           self->endRun();
+          // A page cannot close itself: it says that the game has ended (web/shell.html).
+          EM_ASM({
+            if (Module['onGameEnded']) Module['onGameEnded']();
+          });
         }
       },
       this, 0, 0);

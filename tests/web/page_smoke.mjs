@@ -3,7 +3,8 @@
 // a new tab; Accept, then Play, Passenger, Select and level 1;
 // the level draws the 3D city with the on-screen controls and the bus moves while the gas pedal
 // is held. Then the browser is closed and started again on the same profile: the consent is
-// remembered (the splash opens the menu with no panel), so the store reached IndexedDB.
+// remembered (the splash opens the menu with no panel), so the store reached IndexedDB; held
+// upright, the page asks to turn the phone sideways.
 //
 //   node tests/web/page_smoke.mjs [--page build/web/page] [--shots DIR]
 //
@@ -182,6 +183,15 @@ async function main() {
     const first = await picture('second-start');
     check(!shows(first, 'privacy'), 'second start: no privacy panel');
     check(await waitFor('menu', 10000), 'second start: the menu opens by itself (consent kept)');
+    // The phone turned upright: the page asks to turn it back; sideways again, the game.
+    const rotateCard = `getComputedStyle(document.getElementById('rotate')).display`;
+    await browser.send('Emulation.setDeviceMetricsOverride',
+      { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
+    check(await browser.evaluate(rotateCard) === 'flex', 'upright: the turn-your-phone card');
+    await browser.send('Emulation.setDeviceMetricsOverride',
+      { width: 844, height: 390, deviceScaleFactor: 1, mobile: true });
+    check(await browser.evaluate(rotateCard) === 'none' && await waitFor('menu', 5000),
+      'sideways again: the menu, no card');
     check(run.errors.length === 0, `second start: no console errors${run.errors.length ? ': ' + run.errors.slice(0, 3).join(' | ') : ''}`);
   } catch (e) {
     check(false, `the test ran to its end (${e.message})`);
