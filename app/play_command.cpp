@@ -1,6 +1,7 @@
 #include "app/play_command.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/alert_banner.h"
@@ -66,7 +67,9 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   options.vsync = play.vsync;
   options.sound = !play.mute;
 
-  eng::DataFolderLock lock;
+  // On the heap: in the browser the game runs on after this function has returned.
+  auto lockHeld = std::make_unique<eng::DataFolderLock>();
+  eng::DataFolderLock& lock = *lockHeld;
   if (!lock.acquire(dataDir, error)) {
     err << "cityhaul play: " << error << '\n';
     // The window says it too, for a player who started the game from a desktop menu: a few
@@ -89,7 +92,8 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   o.timestep = common.timestep;
   o.echo = play.echo;
   o.adsNetwork = common.adsNetwork;
-  Program program(o);
+  auto programHeld = std::make_unique<Program>(o);
+  Program& program = *programHeld;
   program.start();
   eng::World& world = program.world();
 
@@ -109,7 +113,8 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
     eng::parseQuality(play.quality, settings->quality);
     settings->qualityFromPreference = false;
   }
-  backend::Player player(world, options);
+  auto playerHeld = std::make_unique<backend::Player>(world, options);
+  backend::Player& player = *playerHeld;
   if (!player.open(error)) {
     err << "cityhaul play: " << error << '\n';
     return 3;
@@ -136,7 +141,17 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
     err << "cityhaul play: the scene does not load: " << e.what() << '\n';
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser calls the frames from here on, after main has returned; the runtime stays up
+  // (the page does not exit) and so must the game: it lives until the tab closes.
+  player.runInBrowser();
+  (void)playerHeld.release();
+  (void)programHeld.release();
+  (void)lockHeld.release();
+  return 0;
+#else
   return player.run();
+#endif
 #endif
 }
 

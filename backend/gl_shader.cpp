@@ -5,8 +5,30 @@
 
 namespace backend {
 
+std::string glslEs300(std::string_view source) {
+  static constexpr std::string_view kDesktop = "#version 330 core";
+  static constexpr std::string_view kEs =
+      "#version 300 es\n"
+      "precision highp float;\n"
+      "precision highp int;\n"
+      "precision highp sampler2DShadow;\n";
+  size_t start = 0;
+  while (start < source.size() && (source[start] == ' ' || source[start] == '\n')) ++start;
+  if (source.substr(start, kDesktop.size()) != kDesktop)
+    return std::string(kEs) + std::string(source);
+  size_t end = source.find('\n', start);
+  end = end == std::string_view::npos ? source.size() : end + 1;
+  return std::string(kEs) + std::string(source.substr(end));
+}
+
 namespace {
-GLuint compile(GLenum kind, const char* source) {
+GLuint compile(GLenum kind, const char* desktopSource) {
+#ifdef __EMSCRIPTEN__
+  const std::string es = glslEs300(desktopSource);
+  const char* source = es.c_str();
+#else
+  const char* source = desktopSource;
+#endif
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);

@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 
@@ -70,10 +74,18 @@ Player::~Player() {
 }
 
 bool Player::open(std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is the display; under node there is none.
+  if (!EM_ASM_INT({ return typeof document != 'undefined' ? 1 : 0; })) {
+    error = "no display (the browser page has one: docs/web.md)";
+    return false;
+  }
+#else
   if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
     error = "no display (set DISPLAY, or run under xvfb-run)";
     return false;
   }
+#endif
   // Without a display SDL falls back to drivers that draw nowhere; a player nobody can see
   // would run forever. They are used only when asked for by name (SDL_VIDEODRIVER). A display
   // server that is busy can refuse a connection for a moment: try a few times before giving up.
@@ -96,9 +108,16 @@ bool Player::open(std::string& error) {
     opened = true;
   }
   if (!opened) return false;
+#ifdef __EMSCRIPTEN__
+  // OpenGL ES 3.0: WebGL2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_Window* w =
@@ -151,6 +170,11 @@ void Player::screenSize(int& w, int& h) const {
 }
 
 void Player::applyDisplaySettings() {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas fills the tab and follows its size; the page goes fullscreen on the first
+  // tap (web/shell.html). A stored window size would shrink the canvas.
+  return;
+#endif
   auto* prefs = world_.service<eng::PreferenceStore>();
   auto* w = static_cast<SDL_Window*>(window_);
   if (!prefs || !w) return;
@@ -174,64 +198,70 @@ void Player::applyDisplaySettings() {
   }
 }
 
-int Player::run() {
-  if (!window_ || !gl_) return 1;
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  auto* app = world_.service<eng::Application>();
-  auto* facts = world_.service<eng::DeviceFacts>();
+bool Player::beginRun() {
+  if (!window_ || !gl_) return false;
+  run_.freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  run_.last = SDL_GetPerformanceCounter();
   gl_->lastFrame = {};
   // A flight first lets the scene settle (textures load, the first frames' work is done), then
   // flies its path; only the flown frames are measured.
-  constexpr long long kWarmUp = Flight::kWarmUpFrames;
   if (!options_.flight.empty()) {
     flight_ = std::make_unique<Flight>(options_.flight);
-    options_.frames = framesRun_ + kWarmUp + Flight::kFrames;
+    options_.frames = framesRun_ + Flight::kWarmUpFrames + Flight::kFrames;
   }
-  const bool measuring = flight_ || !options_.frameStats.empty();
-  if (measuring) stats_.reserve(static_cast<size_t>(std::max(options_.frames, 0LL)) + 1);
-  Uint64 frameStart = SDL_GetPerformanceCounter();
-  while (options_.frames < 0 || framesRun_ < options_.frames) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    pollEvents();
-    if (closed_) break;
-    if (options_.followSettings) applyDisplaySettings();
-    if (facts && facts->sleepTimeout() != sleepTimeout_) {
-      sleepTimeout_ = facts->sleepTimeout();
-      if (sleepTimeout_ == eng::DeviceFacts::kNeverSleep)
-        SDL_DisableScreenSaver();
-      else
-        SDL_EnableScreenSaver();
-    }
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - last) / freq;
-    last = now;
-    dt = std::clamp(dt, 1e-4, options_.maxFrameSeconds);
-    world_.tick(dt);
-    if (audio_) audio_->update();
-    if (auto* input = world_.service<eng::Input>(); input && gamepads_) gamepads_->update(*input);
-    ++framesRun_;
-    const bool quitting = app && app->quitRequested();
-    const bool lastFrame = quitting || (options_.frames >= 0 && framesRun_ >= options_.frames);
-    if (lastFrame && !options_.screenshot.empty()) {
-      int w = 0, h = 0;
-      screenSize(w, h);
-      glReadBuffer(GL_BACK);
-      gl_->lastFrame = readFramebuffer(w, h);
-    }
-    const Uint64 beforeSwap = SDL_GetPerformanceCounter();
-    SDL_GL_SwapWindow(sdlWindow(window_));
-    if (measuring) {
-      const Uint64 end = SDL_GetPerformanceCounter();
-      const DrawStats& d = gl_->scene.stats();
-      if (!flight_ || framesRun_ > kWarmUp)
-        stats_.add({static_cast<double>(beforeSwap - start) * 1000.0 / freq,
-                    static_cast<double>(end - frameStart) * 1000.0 / freq, d.drawCalls,
-                    d.triangles});
-      frameStart = end;
-    }
-    if (quitting) break;
+  run_.measuring = flight_ || !options_.frameStats.empty();
+  if (run_.measuring) stats_.reserve(static_cast<size_t>(std::max(options_.frames, 0LL)) + 1);
+  run_.frameStart = SDL_GetPerformanceCounter();
+  return true;
+}
+
+bool Player::frame() {
+  if (options_.frames >= 0 && framesRun_ >= options_.frames) return false;
+  auto* app = world_.service<eng::Application>();
+  auto* facts = world_.service<eng::DeviceFacts>();
+  const double freq = run_.freq;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  pollEvents();
+  if (closed_) return false;
+  if (options_.followSettings) applyDisplaySettings();
+  if (facts && facts->sleepTimeout() != sleepTimeout_) {
+    sleepTimeout_ = facts->sleepTimeout();
+    if (sleepTimeout_ == eng::DeviceFacts::kNeverSleep)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
   }
+  Uint64 now = SDL_GetPerformanceCounter();
+  double dt = static_cast<double>(now - run_.last) / freq;
+  run_.last = now;
+  dt = std::clamp(dt, 1e-4, options_.maxFrameSeconds);
+  world_.tick(dt);
+  if (audio_) audio_->update();
+  if (auto* input = world_.service<eng::Input>(); input && gamepads_) gamepads_->update(*input);
+  ++framesRun_;
+  const bool quitting = app && app->quitRequested();
+  const bool lastFrame = quitting || (options_.frames >= 0 && framesRun_ >= options_.frames);
+  if (lastFrame && !options_.screenshot.empty()) {
+    int w = 0, h = 0;
+    screenSize(w, h);
+    glReadBuffer(GL_BACK);
+    gl_->lastFrame = readFramebuffer(w, h);
+  }
+  const Uint64 beforeSwap = SDL_GetPerformanceCounter();
+  SDL_GL_SwapWindow(sdlWindow(window_));
+  if (run_.measuring) {
+    const Uint64 end = SDL_GetPerformanceCounter();
+    const DrawStats& d = gl_->scene.stats();
+    if (!flight_ || framesRun_ > Flight::kWarmUpFrames)
+      stats_.add({static_cast<double>(beforeSwap - start) * 1000.0 / freq,
+                  static_cast<double>(end - run_.frameStart) * 1000.0 / freq, d.drawCalls,
+                  d.triangles});
+    run_.frameStart = end;
+  }
+  return !quitting;
+}
+
+int Player::endRun() {
   if (flight_) std::printf("%s\n", stats_.summary(flight_->name()).c_str());
   if (!options_.frameStats.empty() && !stats_.write(options_.frameStats)) {
     std::fprintf(stderr, "cityhaul: cannot write the frame statistics %s\n",
@@ -254,6 +284,34 @@ int Player::run() {
   }
   return 0;
 }
+
+int Player::run() {
+  if (!beginRun()) return 1;
+  while (frame()) {
+  }
+  return endRun();
+}
+
+#ifdef __EMSCRIPTEN__
+void Player::runInBrowser() {
+  if (!beginRun()) return;
+  // The browser calls back once per display refresh; the page's code must return to it between
+  // frames, so the loop's body runs from the callback and this function returns at once.
+  emscripten_set_main_loop_arg(
+      [](void* p) {
+        auto* self = static_cast<Player*>(p);
+        if (!self->frame()) {
+          emscripten_cancel_main_loop();
+          self->endRun();
+          // A page cannot close itself: it says that the game has ended (web/shell.html).
+          EM_ASM({
+            if (Module['onGameEnded']) Module['onGameEnded']();
+          });
+        }
+      },
+      this, 0, 0);
+}
+#endif
 
 void Player::pollEvents() {
   auto* input = world_.service<eng::Input>();

@@ -18,6 +18,7 @@
 // the game asks to quit (eng::Application), or after the given number of frames.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,9 @@ class Player {
   // Runs until the window closes, the game quits or the frame count is reached. The process
   // exit code: 0, or 1 when the screenshot could not be written.
   int run();
+  // The browser's form of run() (only the web build has it): the browser runs the frames after
+  // this returns (at once); the player and its world must outlive it.
+  void runInBrowser();
 
   long long framesRun() const { return framesRun_; }
   // Fullscreen, or the window size, as the preference store says; changes only what differs from
@@ -84,6 +88,12 @@ class Player {
 
  private:
   struct Gl;
+  // run() in three steps, so that the browser can call frame() once per refresh: beginRun is
+  // false when there is no window; frame is false when the loop ends (closed, quit, frame limit);
+  // endRun writes the figures and the screenshot and gives run()'s exit code.
+  bool beginRun();
+  bool frame();
+  int endRun();
   void pollEvents();
   // A pointer (PointerRouter::kMouse, or a finger's id) at window pixels (origin lower left).
   void pointerDown(long long id, float x, float y);
@@ -116,6 +126,11 @@ class Player {
   long long framesRun_ = 0;
   int sleepTimeout_ = 0;
   std::shared_ptr<Player*> self_;
+  struct RunClock {
+    double freq = 1;
+    std::uint64_t last = 0, frameStart = 0;
+    bool measuring = false;
+  } run_;
   int appliedFullscreen_ = -1;  // -1: not applied yet
   int appliedSize_ = -1;
 };

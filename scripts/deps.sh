@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing need, when any is missing.
 # Non-interactive; apt-get as root, through sudo otherwise.
+#   scripts/deps.sh        the desktop build's packages
+#   scripts/deps.sh web    those and the web build's: emscripten, the tools that build the
+#                          dependencies from Debian sources, Chromium for the page's smoke test
+#                          (scripts/web.sh calls this; the desktop build needs none of them)
 set -euo pipefail
 
 packages=(
@@ -11,6 +15,9 @@ packages=(
   clang clang-format libclang-rt-14-dev
   xvfb xauth
 )
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten dpkg-dev tcl chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

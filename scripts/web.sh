@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# The WebAssembly build. Usage:
-#   scripts/web.sh          install emscripten if missing, build the dependencies from Debian
-#                           sources into .cache-web/, then configure and build the `web` preset
+# The WebAssembly build (docs/web.md). Usage:
+#   scripts/web.sh          install what is missing (scripts/deps.sh web), build the dependencies
+#                           from Debian sources into .cache-web/, then configure and build the
+#                           `web` preset
 #   scripts/web.sh deps     only the dependencies
 #   scripts/web.sh check    under node: the number-format check and every play-test suite
-# The result is build/web/app/cityhaul.js (+ .wasm): the headless program, run under node
-# (docs/web.md). Nothing here is used by the desktop build (scripts/deps.sh, scripts/build.sh).
+#   scripts/web.sh smoke    the page in headless Chromium, played by touch (tests/web/page_smoke.mjs)
+#   scripts/web.sh serve [PORT]   serve the page on http://127.0.0.1:PORT/ (default 8080)
+#   scripts/web.sh ci       build, check and smoke: the web job (.ci/web)
+# The results: build/web/page/ (index.html, .js, .wasm, .data: the game's page, one folder for
+# any static host) and build/web/app/cityhaul.js (+ .wasm), the headless program under node.
+# Nothing here is used by the desktop build (scripts/build.sh, scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
@@ -16,10 +21,7 @@ export NODE_PATH=/usr/share/nodejs
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 
 install_tools() {
-  if ! command -v emcc >/dev/null || ! command -v dpkg-source >/dev/null || ! command -v tclsh >/dev/null; then
-    apt-get update -q
-    apt-get install -y -q emscripten dpkg-dev tcl
-  fi
+  scripts/deps.sh web
 }
 
 # Downloads one Debian source package into $cache/src/<name>/ through a private apt configuration
@@ -87,14 +89,29 @@ build_sqlite() {
   cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
 }
 
+build_sdl2() {
+  [[ -f $prefix/lib/libSDL2.a ]] && return
+  fetch_source libsdl2
+  local src b=$cache/build/sdl2
+  src=$(source_tree libsdl2)
+  # SDL's own emscripten backend: a canvas, WebGL, pointer, touch and keyboard events. No threads
+  # in the page (they would need cross-origin isolation).
+  emcmake cmake -S "$src" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >/dev/null
+  cmake --build "$b" -j "$jobs"
+  cmake --install "$b" >/dev/null
+}
+
 # Header-only libraries come from the desktop packages; copied so that the web build's include
 # path holds them and nothing else of /usr/include.
 copy_headers() {
   mkdir -p "$prefix/include"
-  [[ -d /usr/include/nlohmann && -d /usr/include/CLI ]] || {
-    apt-get install -y -q nlohmann-json3-dev libcli11-dev
+  [[ -d /usr/include/nlohmann && -d /usr/include/CLI && -d /usr/include/glm && -d /usr/include/stb &&
+    -f /usr/include/tiny_gltf.h ]] || {
+    apt-get install -y -q nlohmann-json3-dev libcli11-dev libglm-dev libstb-dev libtinygltf-dev
   }
-  cp -r /usr/include/nlohmann /usr/include/CLI "$prefix/include/"
+  cp -r /usr/include/nlohmann /usr/include/CLI /usr/include/glm /usr/include/stb \
+    /usr/include/tiny_gltf.h "$prefix/include/"
   # Their desktop CMake files point at /usr/include; these point at the copies.
   local pkg target
   for pkg in nlohmann_json:nlohmann_json CLI11:CLI11; do
@@ -114,6 +131,7 @@ deps() {
   install_tools
   build_sqlite
   build_bullet
+  build_sdl2
   copy_headers
 }
 
@@ -134,9 +152,30 @@ check() {
   return $failed
 }
 
+# The page in headless Chromium: first frame, touch play to a level, consent kept over a restart.
+smoke() {
+  [[ -f build/web/page/index.html ]] || { echo "no page: run scripts/web.sh first" >&2; return 1; }
+  node tests/web/page_smoke.mjs --page build/web/page "$@"
+}
+
+serve() {
+  [[ -f build/web/page/index.html ]] || { echo "no page: run scripts/web.sh first" >&2; return 1; }
+  exec python3 web/serve.py --port "${1:-8080}" --dir build/web/page
+}
+
 case ${1:-build} in
   deps) deps ;;
   build) build ;;
   check) check ;;
-  *) echo "usage: scripts/web.sh [build|deps|check]" >&2; exit 2 ;;
+  smoke) shift; smoke "$@" ;;
+  serve) shift; serve "$@" ;;
+  ci)
+    start=$SECONDS
+    build
+    echo "web build: $((SECONDS - start)) s"
+    check
+    smoke
+    echo "web job: $((SECONDS - start)) s"
+    ;;
+  *) echo "usage: scripts/web.sh [build|deps|check|smoke|serve [PORT]|ci]" >&2; exit 2 ;;
 esac

@@ -1,5 +1,8 @@
 #include "engine/platform/address_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +158,23 @@ bool AddressOpener::open(std::string_view address) {
     return false;
   }
   std::string addr(address);
+#ifdef __EMSCRIPTEN__
+  // In the browser: a new tab. "noopener": the page shown there gets no handle on the game's.
+  // The browser allows it shortly after a tap, which is when a button asks for it.
+  const int tab = EM_ASM_INT(
+      {
+        if (typeof window == 'undefined' || !window.open) return 0;
+        window.open(UTF8ToString($0), '_blank', 'noopener');
+        return 1;
+      },
+      addr.c_str());
+  if (!tab) {
+    console_.log("open address: cannot open a browser tab here (no browser)");
+    return false;
+  }
+  ++opened_;
+  return true;
+#else
   // Built before forking: the child only calls what is safe between fork and exec.
   char* argv[] = {program_.data(), addr.data(), nullptr};
   // A pipe closed on exec tells the parent whether the program started, without waiting for it.
@@ -201,6 +221,7 @@ bool AddressOpener::open(std::string_view address) {
   }
   ++opened_;
   return true;
+#endif
 }
 
 }  // namespace eng

@@ -8,7 +8,8 @@
 
 namespace eng {
 
-DeviceFacts::DeviceFacts() : systemMemoryMB_(querySystemMemoryMB()) {}
+DeviceFacts::DeviceFacts()
+    : systemMemoryMB_(querySystemMemoryMB()), touchScreen_(queryTouchScreen()) {}
 
 void DeviceFacts::setInternetReachability(int r) {
   if (r >= 0 && r <= 2) reachability_ = static_cast<Reachability>(r);
@@ -24,9 +25,9 @@ void DeviceFacts::setScreenSize(int width, int height) {
 // The browser tells the device's memory in GiB, rounded (navigator.deviceMemory, not in every
 // browser); node tells the machine's. 0 when neither is known.
 EM_JS(int, webSystemMemoryMB, (), {
-  if (typeof navigator !== 'undefined' && navigator.deviceMemory)
+  if (typeof navigator != 'undefined' && navigator.deviceMemory)
     return Math.round(navigator.deviceMemory * 1024);
-  if (typeof process !== 'undefined' && typeof require === 'function')
+  if (typeof process != 'undefined' && typeof require == 'function')
     return Math.floor(require('os').totalmem() / (1024 * 1024));
   return 0;
 });
@@ -34,7 +35,22 @@ EM_JS(int, webSystemMemoryMB, (), {
 int DeviceFacts::querySystemMemoryMB() {
   return webSystemMemoryMB();
 }
+
+// A phone's or tablet's browser says its main pointer is coarse; node has no pointer.
+EM_JS(int, webTouchScreen, (), {
+  if (typeof window == 'undefined' || !window.matchMedia) return 0;
+  return window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
+
+bool DeviceFacts::queryTouchScreen() {
+  return webTouchScreen() != 0;
+}
 #else
+// The desktop build is played with a mouse and keyboard (a touch screen's fingers still work).
+bool DeviceFacts::queryTouchScreen() {
+  return false;
+}
+
 int DeviceFacts::querySystemMemoryMB() {
   struct sysinfo info {};
   if (sysinfo(&info) != 0) return 0;

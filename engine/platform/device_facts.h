@@ -10,7 +10,7 @@ class DeviceFacts {
  public:
   static constexpr int kNeverSleep = -1;
 
-  // Reads the system memory size from the operating system.
+  // Reads the system memory size and the kind of pointer from the operating system.
   DeviceFacts();
 
   // System memory in megabytes.
@@ -33,13 +33,21 @@ class DeviceFacts {
   int screenHeight() const { return screenHeight_; }
   void setScreenSize(int width, int height);
 
+  // Whether the main pointer is a finger (a phone or tablet): the vehicle controls then start
+  // on screen. False on the desktop; in the browser, a coarse pointer (CSS "pointer: coarse").
+  bool touchScreen() const { return touchScreen_; }
+  void setTouchScreen(bool touch) { touchScreen_ = touch; }
+
   // The system memory size the operating system reports, in MB (0 when unknown).
   static int querySystemMemoryMB();
+  // Whether the system says its main pointer is a finger (see touchScreen).
+  static bool queryTouchScreen();
 
  private:
   int systemMemoryMB_;
   Reachability reachability_ = Reachability::LocalAreaNetwork;
   int sleepTimeout_ = 0;  // the system's own setting
+  bool touchScreen_;
   int screenWidth_ = 1280;
   int screenHeight_ = 720;
 };

@@ -1,5 +1,9 @@
 #include "engine/platform/preference_store.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <signal.h>
 #include <sqlite3.h>
 
@@ -349,6 +353,13 @@ void PreferenceStore::save() {
     return;
   }
   pending_.clear();
+#ifdef __EMSCRIPTEN__
+  // In the browser the file lives in memory until the page copies the data folder to IndexedDB
+  // (web/pre.js); each saved batch asks for that copy. Nothing to do under node.
+  EM_ASM({
+    if (Module['persistData']) Module['persistData']();
+  });
+#endif
   if (!problem_.empty()) {
     problem_.clear();
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/platform/device_facts.h"
 #include "engine/platform/preference_store.h"
 
 namespace vehicle {
@@ -22,7 +23,14 @@ void VehicleSettings::setControlTypeIndex(int index) {
 
 void VehicleSettings::onEnable() {
   auto* prefs = world().service<eng::PreferenceStore>();
-  if (!prefs || preferenceKey.empty() || !prefs->has(preferenceKey)) return;
+  if (!prefs || preferenceKey.empty()) return;
+  if (!prefs->has(preferenceKey)) {
+    // Nothing chosen yet: a phone has no keyboard, so it starts on the on-screen controls.
+    auto* facts = world().service<eng::DeviceFacts>();
+    if (facts && facts->touchScreen() && controlType == ControlType::Keyboard)
+      controlType = ControlType::Mobile;
+    return;
+  }
   const int stored = prefs->get(preferenceKey);
   if (stored >= 0 && stored <= 2) controlType = static_cast<ControlType>(stored);
 }

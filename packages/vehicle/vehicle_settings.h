@@ -3,7 +3,8 @@
 // in through CarController::setInput.
 //
 // A settings object placed in a scene keeps the choice across runs: with a `preferenceKey`, it
-// reads the stored type when it becomes active and stores every type set through it.
+// reads the stored type when it becomes active and stores every type set through it; on a touch
+// screen, with nothing stored, it starts the on-screen controls.
 #pragma once
 
 #include <string>
@@ -26,7 +27,8 @@ class VehicleSettings : public eng::Component {
   void setControlTypeIndex(int index);
 
   // The stored control type's key ("" keeps nothing). A stored value that is no control type
-  // is left alone and changes nothing.
+  // is left alone and changes nothing. With nothing stored, a touch screen (eng::DeviceFacts)
+  // turns the keyboard type into the mobile one; nothing is stored for it.
   std::string preferenceKey = "controlType";
   void onEnable() override;
 };

@@ -176,6 +176,21 @@ TEST_F(TouchWorld, TheControlTypeIsStoredAndReadBackBySettingsObjects) {
   level.setActive(false);
   level.setActive(true);
   EXPECT_EQ(vehicle::VehicleSettings::controlType, vehicle::ControlType::Mobile);
+  // A phone with nothing stored starts on the on-screen controls and stores nothing; a stored
+  // keyboard choice holds on a phone too.
+  services.prefs.remove("controlType");
+  eng::TypeRegistry::global().resetStatics();
+  services.device.setTouchScreen(true);
+  level.setActive(false);
+  level.setActive(true);
+  EXPECT_EQ(vehicle::VehicleSettings::controlType, vehicle::ControlType::Mobile);
+  EXPECT_FALSE(services.prefs.has("controlType"));
+  services.prefs.set("controlType", 0);
+  level.setActive(false);
+  level.setActive(true);
+  EXPECT_EQ(vehicle::VehicleSettings::controlType, vehicle::ControlType::Keyboard);
+  services.device.setTouchScreen(false);
+  services.prefs.set("controlType", 9);
   // Without a key nothing is kept.
   auto& bare = w.createObject("Bare").addComponent<vehicle::VehicleSettings>();
   bare.preferenceKey = "";
