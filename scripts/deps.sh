@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth
+  python3
 )
 if [ "${1:-}" = web ]; then
   packages+=(emscripten dpkg-dev tcl chromium)
