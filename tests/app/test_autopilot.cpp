@@ -122,7 +122,7 @@ TEST_F(AutopilotTest, PlaysTankerLevelsThroughTheOpeningCutScene) {
   EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
-// A cargo level: up to the trailer, coupled, and the rig delivers it on its kingpin.
+// A cargo level: up to the trailer, coupled, and the rig delivers it on its kingpin into the bay.
 TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   app::AutopilotOptions o;
   o.mode = 2;
@@ -146,8 +146,12 @@ TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   ASSERT_NE(joint, nullptr);
   EXPECT_TRUE(joint->connected());
   EXPECT_LT(std::fabs(joint->yawAngle()), 80.5f);
-  EXPECT_LT(trailer->position().z, 60 - 30);
   EXPECT_LT(eng::dot(trailer->position() - rig->position(), rig->forward()), -3);
+  // Delivered with the trailer standing in the end point's bay (6 m square, along the road), not
+  // the tractor alone.
+  const eng::Vec3 bay = w.findByPath("CargoLevels/C1/End Point")->position();
+  EXPECT_LT(std::fabs(trailer->position().z - bay.z), 3.0f);
+  EXPECT_LT(std::fabs(trailer->position().x - bay.x), 1.5f);
   EXPECT_TRUE(runUntil(pilot, "level 1 completed (350 coins)", 30)) << transcript();
   EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked3, -1), 1);
   EXPECT_EQ(errors(), std::vector<std::string>{});
