@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_registry.h"
+#include "game/menu/vehicles_selection.h"
 
 namespace {
 
@@ -40,6 +41,39 @@ TEST(ProgramMaterials, EveryMaterialTheLevelNamesIsInTheTableWithItsTextureFiles
       }
     }
   EXPECT_GT(renderers, 100u);
+}
+
+// The truck screens' liveries are pictures on disk, and the truck each screen shows on its stand
+// wears the material the screen paints: paging through the fleet repaints the shown truck.
+TEST(ProgramMaterials, TheTruckScreensShowTheirTrucksInTheLiveryTheyChoose) {
+  app::ProgramOptions o;
+  o.sceneRoot = app::defaultSceneRoot();
+  app::Program program(o);
+  program.start();
+  eng::World& w = program.world();
+  auto* textures = w.service<eng::TextureRegistry>();
+  program.loadNow(1);  // the menu
+  const auto screens = w.findAllOfType<vehicles_selection1>();
+  ASSERT_EQ(screens.size(), 2u);  // the tanker and the cargo modes'
+  for (vehicles_selection1* screen : screens) {
+    SCOPED_TRACE(screen->gameObject().path());
+    for (const std::string& livery : screen->truck_Mats) {
+      const eng::Texture* tex = textures->find(livery);
+      ASSERT_NE(tex, nullptr) << livery;
+      EXPECT_TRUE(std::filesystem::exists(tex->file)) << tex->file;
+    }
+    ASSERT_NE(screen->gameObject().findChild("Stand"), nullptr);
+    for (int k = 0; k < screen->fleetSize(); ++k) {
+      eng::GameObject* truck = screen->vehicles.at(static_cast<size_t>(k))->findChild("Truck");
+      ASSERT_NE(truck, nullptr) << k;
+      auto* paint = truck->findChild("Body")->getComponent<eng::Renderer>();
+      ASSERT_NE(paint, nullptr);
+      EXPECT_EQ(paint->materials.at(0), screen->truck_Mat);
+      vehicles_selection1::counter = k;
+      screen->show_details();
+      EXPECT_EQ(paint->materials.at(0)->mainTexture, screen->truck_Mats.at(static_cast<size_t>(k)));
+    }
+  }
 }
 
 }  // namespace
