@@ -22,6 +22,7 @@
 #include "game/objectives/fallenTree.h"
 #include "game/objectives/oilRefuel.h"
 #include "game/objectives/pick_drop_point.h"
+#include "game/objectives/trailer_delivery.h"
 #include "game/state/PrefKeys.h"
 #include "packages/mobileads/mobile_ads.h"
 #include "packages/vehicle/car_controller.h"
@@ -126,6 +127,29 @@ DriveCommand pursue(const AutopilotOptions& o, eng::Vec3 position, eng::Quat rot
 namespace {
 float flat(eng::Vec3 d) {
   return std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+// Metres past the bay the rig aims for, so that it drives into the bay lined up with it.
+constexpr float kBayLead = 8;
+
+// Near a bay that waits for the trailer, the speed from which the rig stops with the trailer's
+// centre on the bay's centre, and the brakes once it is there.
+void stopTrailerInBay(const end_point& bay, const trailer_delivery& cargo,
+                      const eng::GameObject& rig, float speed, DriveCommand* c) {
+  const end_point::BayPlacement p = bay.placement(cargo.gameObject());
+  if (!p.hasBay) return;
+  const float way = bay.forwardOnly || eng::dot(rig.forward(), p.axis) >= 0 ? 1.0f : -1.0f;
+  const float toGo = -p.along * way;  // metres the trailer's centre has to go to the bay's
+  const bool near = std::fabs(p.lateral) < 4 && toGo > -p.halfLength && toGo < p.halfLength + 20 &&
+                    std::fabs(eng::dot(rig.forward(), p.axis)) > 0.7f;
+  if (!near) return;
+  const float want = std::sqrt(2 * 1.5f * std::max(0.0f, toGo - 0.3f));
+  if (toGo <= 0.3f || speed > want + 0.5f) {
+    c->throttle = 0;
+    c->brake = 1;
+  } else if (speed > want) {
+    c->throttle = 0;
+  }
 }
 }  // namespace
 
@@ -642,6 +666,16 @@ void Autopilot::drive(eng::World& w) {
   if (!target) return;
 
   const std::string path = target->path();
+  // A bay that waits for the trailer: the rig drives on along the bay, lining up with it, until
+  // the trailer stands at the bay's centre.
+  eng::Vec3 aim = target->position();
+  const end_point* bay = kind == Objective::EndPoint ? target->getComponent<end_point>() : nullptr;
+  const trailer_delivery* cargo = bay ? bay->delivery() : nullptr;
+  if (cargo) {
+    const end_point::BayPlacement p = bay->placement(cargo->gameObject());
+    const float way = bay->forwardOnly || eng::dot(player->forward(), p.axis) >= 0 ? 1.0f : -1.0f;
+    aim = p.centre + p.axis * (way * (flat(cargo->gameObject().position() - pos) + kBayLead));
+  }
   // In the city the way to the objective is along the roads: a route on the lane graph, and the
   // progress is the route's length left.
   eng::CityWorld* city = nullptr;
@@ -662,7 +696,7 @@ void Autopilot::drive(eng::World& w) {
   } else if (city && path != routeFor_) {
     routeFor_ = path;
     routeAt_ = 0;
-    route_ = city->route(pos, target->position(), player->forward());
+    route_ = city->route(pos, aim, player->forward());
     float length = 0;
     for (size_t i = 1; i < route_.size(); ++i) length += flat(route_[i] - route_[i - 1]);
     say("route to " + path + ": " + std::to_string(static_cast<int>(std::lround(length))) +
@@ -678,8 +712,9 @@ void Autopilot::drive(eng::World& w) {
                     &left);
     dist = left;
   } else {
-    c = pursue(options_, pos, player->rotation(), car->speedKmh() / 3.6f, target->position());
+    c = pursue(options_, pos, player->rotation(), car->speedKmh() / 3.6f, aim);
   }
+  if (cargo) stopTrailerInBay(*bay, *cargo, *player, car->speedKmh() / 3.6f, &c);
 
   if (path != objectivePath_) {
     objectivePath_ = path;

@@ -129,7 +129,7 @@ class Autopilot {
   static constexpr double kBackUpSeconds = 2.5;
   // A tractor with a trailer steers from this far ahead of its front axle: it turns in later and
   // wider, so the trailer's wheels, which cut inside the tractor's, stay off the corner.
-  static constexpr float kTowingLead = 4.0f;
+  static constexpr float kTowingLead = 3.0f;
 
  private:
   enum class Objective { None, Stop, EndPoint, Coupling, FuelStation };

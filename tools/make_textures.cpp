@@ -19,6 +19,9 @@
 //   sign        a round sign: white face, red ring              one sign
 //   paint       near-white paint with a faint grain (a vehicle's roof)
 //   snow, snow_road, forest_road, forest_side   the snow and forest looks' ground and road
+//   bus_city, bus_coach, bus_decker, truck_oil_tanker, truck_heavy_tanker
+//               a vehicle's side, in its colours, with the "cityhaul" lettering (and on the
+//               tankers hazard diamonds): one side of the model's body (1024 x 256)
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -86,26 +89,30 @@ float box(float u, float v, float u0, float v0, float u1, float v1, float soft =
 
 using Painter = std::function<Rgba(float u, float v)>;
 
-bool write(const std::filesystem::path& folder, const char* name, int size, const Painter& paint) {
-  std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
+bool write(const std::filesystem::path& folder, const char* name, int width, int height,
+           const Painter& paint) {
+  std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       // v runs up the picture, as texture coordinates do.
-      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-      const float v = 1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+      const float v = 1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
       Rgba c = paint(u, v);
-      uint8_t* p = &px[(static_cast<size_t>(y) * size + x) * 4];
+      uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 4];
       const float ch[4] = {c.r, c.g, c.b, c.a};
       for (int k = 0; k < 4; ++k)
         p[k] = static_cast<uint8_t>(std::lround(std::clamp(ch[k], 0.0f, 1.0f) * 255.0f));
     }
   const std::string file = (folder / (std::string(name) + ".png")).string();
-  if (!stbi_write_png(file.c_str(), size, size, 4, px.data(), size * 4)) {
+  if (!stbi_write_png(file.c_str(), width, height, 4, px.data(), width * 4)) {
     std::fprintf(stderr, "make_textures: cannot write %s\n", file.c_str());
     return false;
   }
   std::printf("%s\n", file.c_str());
   return true;
+}
+bool write(const std::filesystem::path& folder, const char* name, int size, const Painter& paint) {
+  return write(folder, name, size, size, paint);
 }
 
 Rgba asphalt(float u, float v, uint32_t seed, float base) {
@@ -115,6 +122,129 @@ Rgba asphalt(float u, float v, uint32_t seed, float base) {
   if (lattice(static_cast<int>(u * 256), static_cast<int>(v * 256), 256, seed + 3) > 0.985f)
     g += 0.12f;  // light stones in the mix
   return {g, g, g * 1.03f, 1};
+}
+
+// ---- vehicle liveries ----
+// A livery is painted in metres over one side of a vehicle's body: x from the back (0) to the
+// front (its length), y up from the body's bottom (0) to its top (its height); the models map
+// their sides so (packages/vehicle/vehicle_models.cpp) and their materials tile the picture once
+// over the body. The top 3% of the picture is plain paint: the model's ends and roof show it.
+
+struct Pt {
+  float x, y;
+};
+
+float segmentDistance(Pt p, Pt a, Pt b) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float len2 = dx * dx + dy * dy;
+  const float t =
+      len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// A polyline round the circle (c, r) from `from` to `to` degrees (anticlockwise, 0 to the right).
+std::vector<Pt> arc(Pt c, float r, float from, float to, int n = 14) {
+  std::vector<Pt> out;
+  for (int k = 0; k <= n; ++k) {
+    const float a =
+        (from + (to - from) * static_cast<float>(k) / static_cast<float>(n)) * 3.14159265f / 180.0f;
+    out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  return out;
+}
+
+// The company's name in a rounded lower-case hand: each letter strokes (polylines) in units of
+// the letters' height (x-height 0.6, ascenders 1, descenders -0.35) and its advance.
+struct Glyph {
+  std::vector<std::vector<Pt>> strokes;
+  float advance;
+};
+
+const Glyph& glyph(char ch) {
+  static const auto table = [] {
+    std::vector<std::pair<char, Glyph>> g;
+    g.push_back({'c', {{arc({0.3f, 0.3f}, 0.3f, 50, 310)}, 0.58f}});
+    g.push_back({'i', {{{{0.05f, 0}, {0.05f, 0.6f}}, {{0.05f, 0.84f}, {0.05f, 0.86f}}}, 0.1f}});
+    auto t = arc({0.32f, 0.14f}, 0.14f, 180, 270, 6);
+    t.insert(t.begin(), Pt{0.18f, 0.95f});
+    g.push_back({'t', {{t, {{0.02f, 0.6f}, {0.4f, 0.6f}}}, 0.42f}});
+    g.push_back({'y', {{{{0, 0.6f}, {0.27f, 0.04f}}, {{0.54f, 0.6f}, {0.16f, -0.35f}}}, 0.54f}});
+    auto h = arc({0.25f, 0.35f}, 0.25f, 180, 0, 10);
+    h.push_back({0.5f, 0});
+    g.push_back({'h', {{{{0, 1}, {0, 0}}, h}, 0.5f}});
+    g.push_back(
+        {'a', {{arc({0.27f, 0.3f}, 0.27f, 0, 360, 20), {{0.54f, 0.6f}, {0.54f, 0}}}, 0.54f}});
+    auto u = arc({0.25f, 0.3f}, 0.25f, 180, 360, 10);
+    u.insert(u.begin(), Pt{0, 0.6f});
+    g.push_back({'u', {{u, {{0.5f, 0.6f}, {0.5f, 0}}}, 0.5f}});
+    g.push_back({'l', {{{{0.05f, 1}, {0.05f, 0}}}, 0.1f}});
+    return g;
+  }();
+  for (const auto& [c, g] : table)
+    if (c == ch) return g;
+  return table.front().second;
+}
+
+// Coverage (0..1) of `text` at `p`: `height` metres tall, centred on `centreX` with its
+// baseline at `baseline`, in strokes `weight` metres wide.
+float lettering(const std::string& text, Pt p, float centreX, float baseline, float height,
+                float weight) {
+  const float gap = 0.2f;
+  float width = 0;
+  for (char c : text) width += glyph(c).advance + gap;
+  width -= gap;
+  float x = centreX - width * height / 2;
+  if (p.x < x - weight || p.x > x + width * height + weight || p.y < baseline - 0.4f * height ||
+      p.y > baseline + 1.05f * height)
+    return 0;
+  float best = 1e9f;
+  for (char c : text) {
+    const Glyph& g = glyph(c);
+    const Pt q{(p.x - x) / height, (p.y - baseline) / height};
+    for (const auto& stroke : g.strokes)
+      for (size_t k = 0; k + 1 < stroke.size(); ++k)
+        best = std::min(best, segmentDistance(q, stroke[k], stroke[k + 1]) * height);
+    x += (g.advance + gap) * height;
+  }
+  return 1 - smooth(weight / 2 - 0.008f, weight / 2 + 0.008f, best);
+}
+
+// A fuel tanker's hazard diamond (a red placard with a white border and flame) centred on `c`,
+// `r` metres from its centre to a corner, over an orange plate below it.
+Rgba hazard(Rgba under, Pt p, Pt c, float r) {
+  const float e = 0.008f;
+  Rgba out = under;
+  const float plate = box(p.x, p.y, c.x - 0.3f, c.y - r - 0.24f, c.x + 0.3f, c.y - r - 0.06f, e);
+  const float plateInside =
+      box(p.x, p.y, c.x - 0.27f, c.y - r - 0.21f, c.x + 0.27f, c.y - r - 0.09f, e);
+  out = mix(out, Rgba{0.08f, 0.08f, 0.08f, 1}, plate);
+  out = mix(out, Rgba{0.98f, 0.55f, 0.08f, 1}, plateInside);
+  const float d = std::fabs(p.x - c.x) + std::fabs(p.y - c.y);
+  out = mix(out, Rgba{0.85f, 0.1f, 0.08f, 1}, 1 - smooth(r - e, r + e, d));
+  out = mix(out, Rgba{0.97f, 0.97f, 0.97f, 1},
+            smooth(0.8f * r - e, 0.8f * r + e, d) * (1 - smooth(0.88f * r - e, 0.88f * r + e, d)));
+  // The flame: a drop with its point up.
+  const float bulb = std::hypot(p.x - c.x, p.y - (c.y - 0.18f * r));
+  const float taper = std::fabs(p.x - c.x) - 0.22f * r * (0.42f * r - (p.y - c.y)) / (0.6f * r);
+  const float flame =
+      std::max(1 - smooth(0.22f * r - e, 0.22f * r + e, bulb),
+               (p.y > c.y - 0.18f * r && p.y < c.y + 0.42f * r) ? 1 - smooth(-e, e, taper) : 0.0f);
+  return mix(out, Rgba{0.97f, 0.97f, 0.97f, 1}, flame);
+}
+
+// Paints `livery(x, y)` (metres) over a picture of a body `length` by `height` metres; the top
+// rows are the plain paint.
+bool writeLivery(const std::filesystem::path& folder, const char* name, float length, float height,
+                 Rgba plain, const std::function<Rgba(float x, float y)>& livery) {
+  return write(folder, name, 1024, 256, [&](float u, float v) {
+    if (v > 0.965f) return plain;
+    return livery(u * length, v * height);
+  });
+}
+
+// A band from y0 to y1 metres, softly edged.
+float band(float y, float y0, float y1) {
+  return box(0.5f, y, -1, y0, 2, y1, 0.006f);
 }
 
 }  // namespace
@@ -238,6 +368,56 @@ int main(int argc, char** argv) {
   ok &= write(folder, "forest_side", 256, [&](float u, float v) {
     Rgba g = grass(u, v, 111);
     return mix(g, Rgba{0.4f, 0.32f, 0.2f, 1}, smooth(0.6f, 0.8f, fbm(u, v, 4, 112)) * 0.6f);
+  });
+  // The buses, each the model's own (body length x height): the lettering sits on the skirt
+  // between the wheel arches (on the coach, big on its upper side), the pillars between the
+  // windows are dark.
+  const Rgba navy{0.08f, 0.15f, 0.32f, 1}, pillar{0.12f, 0.13f, 0.15f, 1};
+  const Rgba cream{0.97f, 0.96f, 0.92f, 1};
+  const Rgba yellow{1.0f, 0.78f, 0.1f, 1}, blue{0.13f, 0.38f, 0.82f, 1};
+  const Rgba red{0.84f, 0.13f, 0.11f, 1}, gold{0.98f, 0.82f, 0.38f, 1};
+  ok &= writeLivery(folder, "bus_city", 12, 2.9f, yellow, [&](float x, float y) {
+    Rgba c = yellow;
+    c = mix(c, navy, band(y, 0.66f, 0.72f));
+    c = mix(c, cream, band(y, 0.72f, 0.95f));
+    c = mix(c, pillar, band(y, 1.13f, 2.55f));
+    return mix(c, navy, lettering("cityhaul", {x, y}, 6, 0.2f, 0.42f, 0.075f));
+  });
+  ok &= writeLivery(folder, "bus_coach", 12.5f, 3.3f, cream, [&](float x, float y) {
+    Rgba c = y < 2.4f ? blue : cream;
+    c = mix(c, cream, band(y, 0.86f, 0.94f));
+    c = mix(c, pillar, band(y, 1.05f, 2.4f));
+    c = mix(c, blue, band(y, 2.42f, 2.47f));
+    return mix(c, blue, lettering("cityhaul", {x, y}, 6.25f, 2.6f, 0.55f, 0.1f));
+  });
+  ok &= writeLivery(folder, "bus_decker", 11, 4.3f, red, [&](float x, float y) {
+    Rgba c = red;
+    c = mix(c, gold, band(y, 0.66f, 0.7f));
+    c = mix(c, pillar, std::max(band(y, 1.05f, 2.05f), band(y, 2.6f, 3.9f)));
+    return mix(c, gold, lettering("cityhaul", {x, y}, 5.5f, 0.18f, 0.42f, 0.08f));
+  });
+  // The tankers share a body (12 m x 3 m): the livery shows on the tank's sides, which run from
+  // 0.15 m to 9.45 m of it (centred on 4.8 m), so each side shows the name in the middle and a
+  // hazard diamond at each end.
+  const Rgba silver{0.74f, 0.76f, 0.8f, 1}, orange{0.98f, 0.5f, 0.08f, 1};
+  ok &= writeLivery(folder, "truck_oil_tanker", 12, 3, silver, [&](float x, float y) {
+    // Polished: a bright band along the tank's shoulder.
+    Rgba c = scale(silver, 1 + 0.2f * std::exp(-std::pow((y - 2.35f) / 0.25f, 2.0f)));
+    c = mix(c, navy, band(y, 1.36f, 1.4f));
+    c = mix(c, orange, band(y, 1.42f, 1.62f));
+    c = mix(c, orange, band(y, 2.62f, 2.68f));
+    c = mix(c, navy, lettering("cityhaul", {x, y}, 4.8f, 1.9f, 0.62f, 0.11f));
+    for (float at : {1.0f, 8.6f}) c = hazard(c, {x, y}, {at, 2.3f}, 0.36f);
+    return c;
+  });
+  const Rgba white{0.95f, 0.95f, 0.96f, 1}, truckRed{0.85f, 0.12f, 0.1f, 1};
+  ok &= writeLivery(folder, "truck_heavy_tanker", 12, 3, white, [&](float x, float y) {
+    Rgba c = scale(white, 1 - 0.06f * std::exp(-std::pow((y - 0.9f) / 0.3f, 2.0f)));
+    c = mix(c, truckRed, band(y, 1.0f, 1.2f));
+    c = mix(c, truckRed, band(y, 2.55f, 2.62f));
+    c = mix(c, truckRed, lettering("cityhaul", {x, y}, 4.8f, 1.55f, 0.7f, 0.12f));
+    for (float at : {1.0f, 8.6f}) c = hazard(c, {x, y}, {at, 2.0f}, 0.36f);
+    return c;
   });
   return ok ? 0 : 1;
 }

@@ -274,10 +274,17 @@ void DrivingHud::onUpdate() {
   boarding->setActive(board >= 0);
   if (board >= 0) boardingRing->fillAmount = board;
 
-  if (parking && parkingText)
-    parkingText->setText("Parking " +
-                         std::to_string(static_cast<int>(std::lround(parking->fillAmount * 100))) +
-                         "%");
+  if (parking && parkingText) {
+    // A bay waiting for its trailer says what is left to do; other bays count up.
+    std::string hint;
+    for (const end_point* e : world().findAllOfType<end_point>())
+      if (e->gameObject().activeInHierarchy() && !e->hint().empty()) hint = e->hint();
+    parkingText->setText(
+        !hint.empty()
+            ? hint
+            : "Parking " +
+                  std::to_string(static_cast<int>(std::lround(parking->fillAmount * 100))) + "%");
+  }
   updateFuel(car);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "packages/vehicle/presets.h"
 
@@ -99,22 +100,37 @@ class Builder {
     if (capSlot != slot) fixWinding(capSlot, (a + b) * 0.5f, capStart);
   }
 
+  // Where the paint slot shows its livery (see build).
+  struct Livery {
+    float back, top;       // the picture's origin: the body's back and top (z, y)
+    float z0, z1, y0, y1;  // the side panels that show it; z0 > z1: none
+    Vec2 plain;            // where the picture is plain paint, in metres from the origin
+  };
+  void setLivery(const Livery& l) { livery_ = l; }
+
   // Texture coordinates are metres across each face, from the mesh's lowest corner, as on the
-  // built-in blocks: a material's tiling per metre lays a livery along the whole side.
+  // built-in blocks. With a livery, the paint slot's faces that look sideways within its panels
+  // are mapped from the livery's origin instead (z along, y down from the top, as the picture's
+  // rows are stored: its first row is the body's top; the left side mirrored within the panels,
+  // so the picture reads front to back on both sides and shows the same part of it), and
+  // the rest of the paint (ends, roof, what lies outside the panels) takes its plain point: a
+  // material that tiles the picture once over the body lays it along the sides.
   eng::Mesh build(const std::string& name) const {
     eng::Mesh m;
     m.name = name;
     eng::Bounds all;
     for (const Part& p : slots_)
       for (const V& v : p.v) all.add(v.p);
-    for (const Part& p : slots_) {
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+      const Part& p = slots_[slot];
       const auto base = static_cast<uint32_t>(m.positions.size());
       for (const V& v : p.v) {
         const Vec3 q = v.p - all.min;
         const Vec3 n{std::fabs(v.n.x), std::fabs(v.n.y), std::fabs(v.n.z)};
-        const Vec2 uv = n.x >= n.y && n.x >= n.z ? Vec2{q.z, q.y}
-                        : n.z >= n.y             ? Vec2{q.x, q.y}
-                                                 : Vec2{q.x, q.z};
+        Vec2 uv = n.x >= n.y && n.x >= n.z ? Vec2{q.z, q.y}
+                  : n.z >= n.y             ? Vec2{q.x, q.y}
+                                           : Vec2{q.x, q.z};
+        if (livery_ && slot == Paint) uv = liveryUv(*livery_, v);
         m.addVertex(v.p, v.n, uv);
       }
       m.beginSubMesh();
@@ -149,8 +165,27 @@ class Builder {
     }
   }
 
+  static Vec2 liveryUv(const Livery& l, const V& v) {
+    const float e = 1e-3f;
+    const bool panel = std::fabs(v.n.x) >= 0.5f && v.p.z >= l.z0 - e && v.p.z <= l.z1 + e &&
+                       v.p.y >= l.y0 - e && v.p.y <= l.y1 + e;
+    if (!panel) return l.plain;
+    const float z = v.n.x > 0 ? v.p.z : l.z0 + l.z1 - v.p.z;
+    return {z - l.back, l.top - v.p.y};
+  }
+
   std::vector<Part> slots_;
+  std::optional<Livery> livery_;
 };
+
+// The body's livery (assets/textures/truck_oil_tanker.png and the like): a picture of one side,
+// `picture.z` x `picture.y` metres from the body's back and top, shown on the sides from z0 to z1
+// (none when z0 > z1: the paint is then the picture's plain colour all over, its top rows).
+void liveryPanels(Builder& b, const ModelLayout& l, float z0, float z1, Vec3 picture) {
+  const float hl = l.bodySize.z / 2, bottom = l.bodyLift - l.bodySize.y / 2;
+  const float top = bottom + l.bodySize.y;
+  b.setLivery({-hl, top, z0, z1, bottom, top, {0.5f * picture.z, 0.015f * picture.y}});
+}
 
 // The meshes of one drivable model.
 struct ModelMeshes {
@@ -317,6 +352,7 @@ ModelMeshes cityBus(const ModelLayout& l) {
   Builder& b = m.body;
   const float hw = l.bodySize.x / 2, hl = l.bodySize.z / 2;
   const float bottom = l.bodyLift - l.bodySize.y / 2, top = l.bodyLift + l.bodySize.y / 2;
+  liveryPanels(b, l, -hl, hl, l.bodySize);
   const float arch = l.wheelRadius + 0.25f;
   skirt(b, l, bottom, arch, hl, -hl);
   hollowBody(b, hw, -hl, hl, arch, top - 0.12f, {{1.2f, top - 0.35f}}, {{1.0f, top - 0.5f}}, 1.6f);
@@ -349,6 +385,7 @@ ModelMeshes coach(const ModelLayout& l) {
   Builder& b = m.body;
   const float hw = l.bodySize.x / 2, hl = l.bodySize.z / 2;
   const float bottom = l.bodyLift - l.bodySize.y / 2, top = l.bodyLift + l.bodySize.y / 2;
+  liveryPanels(b, l, -hl, hl, l.bodySize);
   const float arch = l.wheelRadius + 0.25f;
   skirt(b, l, bottom, arch, hl, -hl);
   // Hollow up to the windows' top; above, a rounded roof line and a raked front.
@@ -385,6 +422,7 @@ ModelMeshes doubleDecker(const ModelLayout& l) {
   Builder& b = m.body;
   const float hw = l.bodySize.x / 2, hl = l.bodySize.z / 2;
   const float bottom = l.bodyLift - l.bodySize.y / 2, top = l.bodyLift + l.bodySize.y / 2;
+  liveryPanels(b, l, -hl, hl, l.bodySize);
   const float arch = l.wheelRadius + 0.25f;
   skirt(b, l, bottom, arch, hl, -hl);
   hollowBody(b, hw, -hl, hl, arch, top - 0.15f, {{1.3f, 2.3f}, {2.85f, top - 0.4f}},
@@ -481,17 +519,14 @@ ModelMeshes tanker(const ModelLayout& l, bool heavy) {
   const float radius = heavy ? 1.22f : 1.05f;
   const float cy = top - radius - 0.05f;
   const float z0 = -hl + 0.15f, z1 = hl - cab - 0.15f;
-  b.cylinder(Metal, {0, cy, z0}, {0, cy, z1}, radius, 12);
-  for (int k = 0; k < (heavy ? 4 : 3); ++k) {
-    const float z =
-        z0 + 0.3f + (z1 - z0 - 0.6f) * static_cast<float>(k) / static_cast<float>(heavy ? 3 : 2);
+  // The tank wears the livery (name, stripes, hazard diamonds) on its sides; the cab is plain.
+  b.cylinder(Paint, {0, cy, z0}, {0, cy, z1}, radius, 12);
+  liveryPanels(b, l, z0, z1, l.bodySize);
+  for (float z : {z0 + 0.3f, z1 - 0.3f})
     b.cylinder(Accent, {0, cy, z - 0.12f}, {0, cy, z + 0.12f}, radius + 0.03f, 12);
-  }
   b.box(Trim, {-0.3f, cy + radius - 0.02f, z0 + 0.5f}, {0.3f, cy + radius + 0.06f, z1 - 0.5f});
   b.cylinder(Trim, {0, cy + radius - 0.1f, 0.4f}, {0, cy + radius + 0.15f, 0.4f}, 0.3f, 8);
-  // The hazard plate on each side, and a ladder at the back.
-  for (float s : {-1.0f, 1.0f})
-    b.block(Accent, {s * (radius + 0.02f), cy, z1 - 1.2f}, {0.04f, 0.5f, 0.7f});
+  // A ladder at the back.
   b.box(Trim, {0.4f, l.wheelRadius + 0.4f, z0 - 0.12f}, {0.5f, cy + radius, z0 - 0.05f});
   b.box(Trim, {0.8f, l.wheelRadius + 0.4f, z0 - 0.12f}, {0.9f, cy + radius, z0 - 0.05f});
   return m;
@@ -503,8 +538,10 @@ ModelMeshes boxTruck(const ModelLayout& l) {
   const float cab = 2.2f;
   truckCab(m, l, cab, top);
   truckChassis(m, l, -hl, hl - cab);
-  // The cargo box, with an accent stripe and rear doors.
+  // The cargo box, with an accent stripe and rear doors; the paint is the tankers' livery's plain
+  // colour (the truck wears their material).
   Builder& b = m.body;
+  liveryPanels(b, l, 1, 0, findModel("oil tanker")->bodySize);
   const float floor = l.wheelRadius + 0.45f;
   b.box(Accent, {-hw, floor, -hl}, {hw, top, hl - cab - 0.1f});
   for (float s : {-1.0f, 1.0f})
@@ -518,6 +555,8 @@ ModelMeshes tractor(const ModelLayout& l) {
   const float hl = l.bodySize.z / 2, top = l.bodyLift + l.bodySize.y / 2;
   truckCab(m, l, 2.4f, top);
   truckChassis(m, l, -hl, hl - 2.4f);
+  // It wears the tankers' material (the livery the truck screen chose): its plain colour.
+  liveryPanels(m.body, l, 1, 0, findModel("oil tanker")->bodySize);
   // The fifth wheel the trailer's kingpin sits in.
   const Vec3 fifth = tractorFifthWheel();
   m.body.cylinder(Metal, fifth - Vec3{0, 0.15f, 0}, fifth, 0.6f, 10);

@@ -127,7 +127,7 @@ TEST_F(AutopilotTest, PlaysTankerLevelsThroughTheOpeningCutScene) {
   EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
-// A cargo level: up to the trailer, coupled, and the rig delivers it on its kingpin.
+// A cargo level: up to the trailer, coupled, and the rig delivers it on its kingpin into the bay.
 TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   app::AutopilotOptions o;
   o.mode = 2;
@@ -162,6 +162,11 @@ TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   EXPECT_LT(toEnd.length(), 25);
   EXPECT_GT(eng::distance(trailer->position(), bay), 100);
   EXPECT_LT(eng::dot(trailer->position() - rig->position(), rig->forward()), -3);
+  // Delivered with the trailer standing in the end point's bay (a drive-through bay along the
+  // lane), on its centre line, not the tractor alone.
+  const eng::Vec3 inBay = end->inverseTransformPoint(trailer->position());
+  EXPECT_LT(std::fabs(inBay.x) * end->localScale().x, 1.5f);
+  EXPECT_LT(std::fabs(inBay.z), 0.5f);
   EXPECT_TRUE(runUntil(pilot, "level 1 completed (350 coins)", 30)) << transcript();
   EXPECT_EQ(prefs().get(PrefKeys::levels_unlocked3, -1), 1);
   EXPECT_EQ(errors(), std::vector<std::string>{});

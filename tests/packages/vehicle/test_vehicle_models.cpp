@@ -77,15 +77,71 @@ TEST(VehicleModels, BodiesFitTheirFleetModelAndKeepTheirSlots) {
       EXPECT_NE(byName(meshes, l.name + lamp), nullptr) << lamp;
     EXPECT_EQ(byName(meshes, l.name + " door") != nullptr, !l.doors.empty());
   }
-  // Recognisable at a glance: the double-decker is the tall one, a tanker carries its drum (metal),
-  // the coach is the long one.
+  // Recognisable at a glance: the double-decker is the tall one, the coach the long one (a
+  // tanker's drum: see the livery below).
   auto height = [&](const char* n) {
     return byName(meshes, std::string(n) + " body")->bounds.max.y;
   };
   EXPECT_GT(height("double-decker"), height("city bus") + 1.0f);
-  EXPECT_GT(byName(meshes, "oil tanker body")->subMeshes[3].indexCount, 100u);
   EXPECT_EQ(vehicle::findLayout("city bus")->doors.size(), 2u);
   EXPECT_GE(vehicle::trafficCarModels().size(), 4u);
+}
+
+// The paint slot carries the livery: a picture of one side, in metres from the body's back and
+// top (the materials tile it once over the body), on the faces that look sideways within the
+// livery's panels (a bus's whole side, a tanker's drum), mirrored on the left so that both sides
+// show the same; every other painted face (ends, roof, a tanker's cab, a truck that only wears
+// the tankers' material) takes the picture's plain top rows.
+TEST(VehicleModels, ThePaintMapsTheLiveryOnTheSidesAndThePlainColourElsewhere) {
+  const auto meshes = vehicle::buildVehicleMeshes();
+  const eng::Vec3 tankerBody = vehicle::findLayout("oil tanker")->bodySize;
+  const struct {
+    const char* model;
+    float z0, z1;  // the panels along the body, from its middle (z0 > z1: none)
+    bool tanker;
+  } cases[] = {
+      {"city bus", -6, 6, false},
+      {"coach", -6.25f, 6.25f, false},
+      {"double-decker", -5.5f, 5.5f, false},
+      {"oil tanker", -5.85f, 3.45f, true},
+      {"heavy tanker", -5.85f, 3.45f, true},
+      {"cargo tractor", 1, 0, true},
+      {"depot truck", 1, 0, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.model);
+    const vehicle::ModelLayout& l = *vehicle::findLayout(k.model);
+    const eng::Mesh& body = *byName(meshes, std::string(k.model) + " body");
+    const eng::Vec3 picture = k.tanker ? tankerBody : l.bodySize;
+    const float hl = l.bodySize.z / 2, top = l.bodyLift + l.bodySize.y / 2;
+    const eng::Vec2 plain{picture.z * 0.5f, picture.y * 0.015f};
+    int panels = 0, plainFaces = 0;
+    const eng::SubMesh paint = body.subMeshes.at(0);
+    for (uint32_t i = paint.firstIndex; i < paint.firstIndex + paint.indexCount; ++i) {
+      const uint32_t v = body.indices[i];
+      const eng::Vec3 p = body.positions[v], n = body.normals[v];
+      const eng::Vec2 uv = body.uvs[v];
+      const bool panel = std::fabs(n.x) >= 0.5f && p.z >= k.z0 - 1e-3f && p.z <= k.z1 + 1e-3f;
+      if (!panel) {
+        ++plainFaces;
+        EXPECT_NEAR(uv.x, plain.x, 1e-4f);
+        EXPECT_NEAR(uv.y, plain.y, 1e-4f);
+        continue;
+      }
+      ++panels;
+      const float along = n.x > 0 ? p.z : k.z0 + k.z1 - p.z;
+      EXPECT_NEAR(uv.x, along + hl, 1e-3f);
+      EXPECT_NEAR(uv.y, top - p.y, 1e-3f);
+      EXPECT_GE(uv.y, -1e-3f);
+      EXPECT_LE(uv.y, picture.y + 1e-3f);
+    }
+    EXPECT_GT(plainFaces, 0);
+    if (k.z0 > k.z1) {
+      EXPECT_EQ(panels, 0);
+    } else {
+      EXPECT_GT(panels, 40);  // a tanker's drum: four faces down each side of it, and so on
+    }
+  }
 }
 
 TEST(VehicleModels, RegisteredOnceInTheLibrary) {
