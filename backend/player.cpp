@@ -185,7 +185,7 @@ int Player::run() {
   // flies its path; only the flown frames are measured.
   constexpr long long kWarmUp = Flight::kWarmUpFrames;
   if (!options_.flight.empty()) {
-    flight_ = std::make_unique<Flight>(options_.flight);
+    flight_ = std::make_unique<Flight>(options_.flight, options_.flightRoute);
     options_.frames = framesRun_ + kWarmUp + Flight::kFrames;
   }
   const bool measuring = flight_ || !options_.frameStats.empty();
