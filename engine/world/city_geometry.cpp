@@ -28,7 +28,8 @@ using Parts = std::map<std::string, Part>;
 
 struct TileBuild {
   Parts parts;
-  Parts details;  // small props: in the near mesh only
+  Parts details;  // in the near mesh only: small props, the fine ground
+  Parts coarse;   // in the far mesh only: the coarse ground
   MeshData surface;
 };
 
@@ -284,7 +285,7 @@ class Builder {
       u2 = uvOf(p2);
       u3 = uvOf(p3);
     }
-    emitQuad(t.parts[mat], p0, p1, p2, p3, u0, u1, u2, u3, facing);
+    emitQuad((t.*layer_)[mat], p0, p1, p2, p3, u0, u1, u2, u3, facing);
     if (solid) colliderQuad(t.surface, p0, p1, p2, p3);
   }
 
@@ -313,6 +314,7 @@ class Builder {
   double tileSize_;
   int nx_ = 1, nz_ = 1;
   std::map<int, TileBuild> tiles_;
+  Parts TileBuild::*layer_ = &TileBuild::parts;  // where quad() puts its triangles
   std::vector<CityBox> boxes_;
   std::vector<CityWater> water_;
   size_t buildings_ = 0, props_ = 0;
@@ -334,23 +336,29 @@ const std::string& groundMaterial(const CityData& city, double x, double z) {
 }
 
 void Builder::ground() {
-  const double cell = 10;
-  const int cx = int(std::ceil((city_.maxX - city_.minX) / cell));
-  const int cz = int(std::ceil((city_.maxZ - city_.minZ) / cell));
-  std::vector<float> h((cx + 1) * (cz + 1));
-  for (int j = 0; j <= cz; ++j)
-    for (int i = 0; i <= cx; ++i)
-      h[j * (cx + 1) + i] =
-          float(roads_.ground(city_.minX + i * cell, city_.minZ + j * cell)) + kGround;
-  auto at = [&](int i, int j) {
-    return Vec3(float(city_.minX + i * cell), h[j * (cx + 1) + i], float(city_.minZ + j * cell));
-  };
-  for (int j = 0; j < cz; ++j)
-    for (int i = 0; i < cx; ++i) {
-      const Vec3 p0 = at(i, j), p1 = at(i, j + 1), p2 = at(i + 1, j + 1), p3 = at(i + 1, j);
-      const Vec3 c = (p0 + p2) * 0.5f;
-      quad(groundMaterial(city_, c.x, c.z), p0, p1, p2, p3, Vec3::up(), true);
-    }
+  // Fine cells (10 m) for the near version and the collider; coarse ones (40 m) for the far
+  // version, where the ground is a backdrop under the roads and lots.
+  for (const double cell : {10.0, 40.0}) {
+    const bool fine = cell < 20;
+    const int cx = int(std::ceil((city_.maxX - city_.minX) / cell));
+    const int cz = int(std::ceil((city_.maxZ - city_.minZ) / cell));
+    std::vector<float> h((cx + 1) * (cz + 1));
+    for (int j = 0; j <= cz; ++j)
+      for (int i = 0; i <= cx; ++i)
+        h[j * (cx + 1) + i] =
+            float(roads_.ground(city_.minX + i * cell, city_.minZ + j * cell)) + kGround;
+    auto at = [&](int i, int j) {
+      return Vec3(float(city_.minX + i * cell), h[j * (cx + 1) + i], float(city_.minZ + j * cell));
+    };
+    layer_ = fine ? &TileBuild::details : &TileBuild::coarse;
+    for (int j = 0; j < cz; ++j)
+      for (int i = 0; i < cx; ++i) {
+        const Vec3 p0 = at(i, j), p1 = at(i, j + 1), p2 = at(i + 1, j + 1), p3 = at(i + 1, j);
+        const Vec3 c = (p0 + p2) * 0.5f;
+        quad(groundMaterial(city_, c.x, c.z), p0, p1, p2, p3, Vec3::up(), fine);
+      }
+  }
+  layer_ = &TileBuild::parts;
 }
 
 double Builder::bayExtra(const Segment& s, int side, double at) const {
@@ -786,9 +794,9 @@ CityGeometry Builder::finish() {
     out.iz = key / nx_;
     out.mesh.name = "city/tile " + std::to_string(out.ix) + " " + std::to_string(out.iz);
     // The far version first: the block without its small details and props.
-    Parts far;
+    Parts far = std::move(t.coarse);
     for (const auto& [mat, part] : t.parts)
-      if (!isDetail(mat)) far[mat] = part;
+      if (!isDetail(mat)) appendPart(far[mat], part);
     out.far.name = "city/far " + std::to_string(out.ix) + " " + std::to_string(out.iz);
     toMesh(far, out.far, out.farMaterials);
     for (const auto& [mat, part] : t.details) appendPart(t.parts[mat], part);
