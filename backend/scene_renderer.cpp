@@ -40,8 +40,9 @@ namespace {
 
 // The lit program's vertex stage; compiled with the fragment stage's SHADOWS setting. Light is
 // reckoned per vertex (the low-poly world's faces are flat, so per pixel would add nothing but
-// cost): the hemisphere ambient and the sun on the face, and the haze by distance; the pixels
-// only take the texture, the shadow map and the gamma.
+// cost): the hemisphere ambient and the sun on the face; the pixels take the texture, the shadow
+// map, the haze by their distance (a ground plane's corners may all lie in the haze while its
+// middle is near) and the gamma.
 const char* kLitVertex = CITYHAUL_VERTEX_INPUTS R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -51,11 +52,10 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec2 uFog;  // start, 1 / (end - start)
 uniform vec3 uCameraPos;
 out vec2 vUv;
 out vec4 vColor;
-out float vHaze;
+out vec3 vFromCamera;
 #if SHADOWS
 out vec3 vAmbient;
 out vec3 vSun;
@@ -84,7 +84,7 @@ void main() {
   vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
-  vHaze = clamp((distance(w.xyz, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+  vFromCamera = w.xyz - uCameraPos;
 #if SHADOWS
   vAmbient = ambient;
   vSun = sun;
@@ -104,7 +104,7 @@ void main() {
 const char* kLitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vHaze;
+in vec3 vFromCamera;
 #if SHADOWS
 in vec3 vAmbient;
 in vec3 vSun;
@@ -117,6 +117,7 @@ uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
 out vec4 fragColor;
 
 void main() {
@@ -132,7 +133,8 @@ void main() {
   vec3 light = vLight;
 #endif
   vec3 lit = albedo.rgb * light + uEmission;
-  lit = mix(lit, uFogColor, vHaze * vHaze * (3.0 - 2.0 * vHaze));
+  float haze = clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0);
+  lit = mix(lit, uFogColor, haze * haze * (3.0 - 2.0 * haze));
   fragColor = vec4(sqrt(max(lit, vec3(0.0))), albedo.a);
 }
 )";
