@@ -14,6 +14,7 @@
 #include "engine/render/material_file.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/texture_registry.h"
+#include "game/level/LevelRoute.h"
 
 #ifdef CITYHAUL_HAS_WINDOW
 #include "backend/player.h"
@@ -22,7 +23,8 @@
 namespace app {
 
 std::string parseFlight(const std::string& name, LevelStart& level) {
-  if (name == "downtown") return parseLevelStart("0:1", level);
+  // The first free drive: the whole city, its downtown included.
+  if (name == "downtown") return parseLevelStart("4:1", level);
   if (name.rfind("route:", 0) == 0) {
     const std::string why = parseLevelStart(name.substr(6), level);
     return why.empty() ? "" : "route:MODE:LEVEL: " + why;
@@ -101,6 +103,11 @@ int runWindowed(const CommonOptions& common, const PlayOptions& play, std::ostre
   options.followSettings = play.flight.empty();  // a flight measures the size it was given
   options.assetRoot = std::string(CITYHAUL_SOURCE_DIR) + "/assets";
   options.flight = play.flight;
+  // A route flight follows the route of the level in play, where the level has one.
+  options.flightRoute = [](const eng::World& w) {
+    const LevelRoute* route = w.findFirstOfType<LevelRoute>();
+    return route ? route->points : std::vector<eng::Vec3>{};
+  };
   options.frameStats = play.frameStats;
   if (!play.flight.empty()) {
     // A measurement: as fast as the machine draws, and silent.

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/world/city_world.h"
 
 namespace backend {
 
@@ -89,15 +90,57 @@ eng::Vec3 along(const std::vector<eng::Vec3>& pts, float t) {
   return pts.back();
 }
 
+// Across the city's downtown district on its streets: from the junction nearest the middle of its
+// west side to the one nearest the middle of its east side. Empty when the world has no city with
+// a downtown.
+std::vector<eng::Vec3> downtownStreets(const eng::World& world) {
+  const eng::CityWorld* city = world.findFirstOfType<eng::CityWorld>();
+  const eng::city::CityData* data = city ? city->data() : nullptr;
+  if (!data) return {};
+  for (const eng::city::District& d : data->districts) {
+    if (d.kind != "downtown") continue;
+    const double midZ = (d.minZ + d.maxZ) / 2;
+    auto nearest = [&](double x, double z) {
+      const eng::city::Node* best = nullptr;
+      double bestD = 1e300;
+      for (const eng::city::Node& n : data->nodes) {
+        const double dd = (n.x - x) * (n.x - x) + (n.z - z) * (n.z - z);
+        if (dd < bestD) {
+          bestD = dd;
+          best = &n;
+        }
+      }
+      return city->gameObject().transformPoint(
+          eng::Vec3(static_cast<float>(best->x), 0, static_cast<float>(best->z)));
+    };
+    if (data->nodes.empty()) return {};
+    return city->route(nearest(d.minX, midZ), nearest(d.maxX, midZ));
+  }
+  return {};
+}
+
 }  // namespace
 
 void Flight::begin(const eng::World& world) {
   points_.clear();
   if (name_ == "downtown") {
-    // Down the middle of the street between the blocks, then back along its side.
+    points_ = downtownStreets(world);
+    if (points_.size() >= 2) {
+      for (auto& p : points_) p.y += 7;
+      return;
+    }
+    // No city: down the middle of the level scene's street between the blocks, then back along
+    // its side.
     points_ = {{0, 7, -15}, {-4, 9, 110}, {4, 11, 220}, {0, 9, 320}};
     return;
   }
+  // The level's own route, where it has one (its points lie on the road).
+  if (routeSource_) points_ = routeSource_(world);
+  if (points_.size() >= 2) {
+    for (auto& p : points_) p.y += 6;
+    return;
+  }
+  points_.clear();
   std::vector<eng::Vec3> stops;
   for (const eng::GameObject* root : world.roots()) collect(*root, stops);
   eng::Vec3 start{0, 0, 0};

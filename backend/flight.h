@@ -1,7 +1,9 @@
 // Scripted camera flights and frame statistics, for measuring the renderer on a fixed path.
 //
-//   downtown          low over the busiest stretch of street, looking ahead and to the sides
-//   route:MODE:LEVEL  along the level's route: from the player's vehicle through every active
+//   downtown          low over the streets across the city's downtown district, west to east,
+//                     looking ahead and to the sides (without a city: the level scene's street)
+//   route:MODE:LEVEL  along the level's route (the points the route source gives, a level's
+//                     LevelRoute); without one, from the player's vehicle through every active
 //                     drawn object named as a stop, drop point, fuel or end point, nearest first
 //
 // A flight moves the view camera each frame before the world is drawn (after the game's own
@@ -10,6 +12,7 @@
 // gives the summary line the bench script reads.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +56,12 @@ class Flight {
   // Frames before the flight starts (the camera waits at its start), not measured.
   static constexpr int kWarmUpFrames = 20;
 
+  // The world positions of the loaded level's route (empty when it has none).
+  using RouteSource = std::function<std::vector<eng::Vec3>(const eng::World&)>;
+
   // "downtown" or "route:..." (the caller has loaded the route's level).
-  explicit Flight(std::string name) : name_(std::move(name)) {}
+  explicit Flight(std::string name, RouteSource route = {})
+      : name_(std::move(name)), routeSource_(std::move(route)) {}
   const std::string& name() const { return name_; }
   // Picks the path from the loaded world (the route's points are read once, at frame 0).
   void begin(const eng::World& world);
@@ -64,6 +71,7 @@ class Flight {
 
  private:
   std::string name_;
+  RouteSource routeSource_;
   std::vector<eng::Vec3> points_;  // the camera's path, at eye height
 };
 

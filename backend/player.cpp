@@ -206,7 +206,7 @@ bool Player::beginRun() {
   // A flight first lets the scene settle (textures load, the first frames' work is done), then
   // flies its path; only the flown frames are measured.
   if (!options_.flight.empty()) {
-    flight_ = std::make_unique<Flight>(options_.flight);
+    flight_ = std::make_unique<Flight>(options_.flight, options_.flightRoute);
     options_.frames = framesRun_ + Flight::kWarmUpFrames + Flight::kFrames;
   }
   run_.measuring = flight_ || !options_.frameStats.empty();

@@ -54,7 +54,8 @@ struct PlayerOptions {
   bool followSettings = false;
   std::string assetRoot;  // the folder model files are named relative to
   std::string flight;     // a camera flight (backend/flight.h): flies it, prints its figures, stops
-  std::string frameStats;  // a CSV file of per-frame figures, written when the loop ends
+  Flight::RouteSource flightRoute;  // where a route flight finds the level's route
+  std::string frameStats;           // a CSV file of per-frame figures, written when the loop ends
 };
 
 class Player {

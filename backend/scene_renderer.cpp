@@ -38,79 +38,102 @@ namespace {
   "layout(location = 3) in vec4 aColor;\n"  \
   "layout(location = 4) in mat4 iModel;\n"
 
-const char* kLitVertex = "#version 330 core\n" CITYHAUL_VERTEX_INPUTS R"(
+// The lit program's vertex stage; compiled with the fragment stage's SHADOWS setting. Light is
+// reckoned per vertex (the low-poly world's faces are flat, so per pixel would add nothing but
+// cost): the hemisphere ambient and the sun on the face; the pixels take the texture, the shadow
+// map, the haze by their distance (a ground plane's corners may all lie in the haze while its
+// middle is near) and the gamma.
+const char* kLitVertex = CITYHAUL_VERTEX_INPUTS R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTiling;
 uniform int uBoxUv;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vFromCamera;
+#if SHADOWS
+out vec3 vAmbient;
+out vec3 vSun;
 out vec3 vShadow;
+#else
+out vec3 vLight;
+#endif
 void main() {
   vec4 w = iModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   mat3 m = mat3(iModel);
-  vNormal = transpose(inverse(m)) * aNormal;
+  vec3 n = normalize(transpose(inverse(m)) * aNormal);
+  // A face seen from behind is lit on that side.
+  if (dot(n, uCameraPos - w.xyz) < 0.0) n = -n;
   if (uBoxUv == 1) {
     // Built-in primitives: each face is mapped by its size in metres, from its lower corner.
     vec3 scale = vec3(length(m[0]), length(m[1]), length(m[2]));
     vec3 p = (aPos + 0.5) * scale;
-    vec3 n = abs(aNormal);
-    bool lying = n.y > n.x && n.y > n.z;
-    vec2 uv = lying ? p.xz : (n.x > n.z ? p.zy : p.xy);
+    vec3 a = abs(aNormal);
+    bool lying = a.y > a.x && a.y > a.z;
+    vec2 uv = lying ? p.xz : (a.x > a.z ? p.zy : p.xy);
     vUv = lying ? uv * uTiling.x : uv * uTiling;
   } else {
     vUv = aUv * uTiling;
   }
   // Lighting is done in linear light with a gamma of 2: squared in, square root out.
   vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
+  vFromCamera = w.xyz - uCameraPos;
+#if SHADOWS
+  vAmbient = ambient;
+  vSun = sun;
   // The light's matrix maps straight to shadow-map coordinates (0..1, the bias included).
   vShadow = (uLightViewProj * w).xyz;
+#else
+  vLight = ambient + sun;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-// Compiled twice: with SHADOWS 0, and with SHADOWS 1, where the sun's light is one filtered
-// compare of the shadow map (the hardware weighs the four nearest texels: a soft edge).
+// Compiled four times: with SHADOWS 0, and with SHADOWS 1, where the sun's light is one filtered
+// compare of the shadow map (the hardware weighs the four nearest texels: a soft edge); each
+// with TEXTURED 1, and with TEXTURED 0 for materials of one colour (most of the city), which a
+// software rasteriser shades for far less than a sample of a white texture.
 const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vFromCamera;
+#if SHADOWS
+in vec3 vAmbient;
+in vec3 vSun;
 in vec3 vShadow;
+#else
+in vec3 vLight;
+#endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
-uniform vec3 uCameraPos;
 out vec4 fragColor;
 
-float sunlight() {
-#if SHADOWS
-  return texture(uShadowMap, vShadow);
-#else
-  return 1.0;
-#endif
-}
-
 void main() {
+#if TEXTURED
   vec4 t = texture(uTexture, vUv);
   vec4 albedo = uColor * vColor * vec4(t.rgb * t.rgb, t.a);
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float ndl = max(dot(n, -uSunDir), 0.0);
-  float sun = sunlight();
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 lit = albedo.rgb * (ambient + uSunColor * (ndl * (0.25 + 0.75 * sun))) + uEmission;
-  float haze = clamp((distance(vWorld, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+#else
+  vec4 albedo = uColor * vColor;
+#endif
+#if SHADOWS
+  vec3 light = vAmbient + vSun * (0.25 + 0.75 * texture(uShadowMap, vShadow));
+#else
+  vec3 light = vLight;
+#endif
+  vec3 lit = albedo.rgb * light + uEmission;
+  float haze = clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0);
   lit = mix(lit, uFogColor, haze * haze * (3.0 - 2.0 * haze));
   fragColor = vec4(sqrt(max(lit, vec3(0.0))), albedo.a);
 }
@@ -186,35 +209,59 @@ struct Frustum {
     planes[5] = t[3] - t[2];
     for (auto& p : planes) p /= glm::length(glm::vec3(p));
   }
-  bool sees(const glm::vec3& c, float r) const {
-    for (const auto& p : planes)
-      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+  // Whether any of the world-space box (centre, half extents) is inside.
+  bool sees(const glm::vec3& c, const glm::vec3& e) const {
+    for (const auto& p : planes) {
+      const glm::vec3 n(p);
+      if (glm::dot(n, c) + p.w < -glm::dot(glm::abs(n), e)) return false;
+    }
     return true;
   }
 };
 
-// A world-space sphere around a mesh's bounds placed by `model`.
-void sphereOf(const eng::Bounds& b, const glm::mat4& model, glm::vec3& centre, float& radius) {
-  const eng::Vec3 c = b.center(), s = b.size();
-  centre = glm::vec3(model * glm::vec4(c.x, c.y, c.z, 1));
-  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
-  radius = 0.5f * std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z) * scale;
-}
+// A world-space box around the local bounds `b` placed by `model`.
+struct WorldBox {
+  glm::vec3 centre{0}, extent{0};
+  WorldBox(const eng::Bounds& b, const glm::mat4& model) {
+    if (b.empty()) return;
+    const eng::Vec3 c = b.center(), s = b.size();
+    centre = glm::vec3(model * glm::vec4(c.x, c.y, c.z, 1));
+    const glm::vec3 h(s.x * 0.5f, s.y * 0.5f, s.z * 0.5f);
+    for (int a = 0; a < 3; ++a) extent += glm::abs(glm::vec3(model[a])) * h[a];
+  }
+  // From `p` to the nearest point of the box (0 inside).
+  float distance(const glm::vec3& p) const {
+    return glm::length(glm::max(glm::abs(p - centre) - extent, glm::vec3(0)));
+  }
+  // The same, over the ground (heights ignored).
+  float flatDistance(const glm::vec3& p) const {
+    const glm::vec2 d = glm::max(
+        glm::abs(glm::vec2(p.x - centre.x, p.z - centre.z)) - glm::vec2(extent.x, extent.z),
+        glm::vec2(0));
+    return glm::length(d);
+  }
+};
 
 constexpr int kFloatsPerVertex = 12;  // position, normal, uv, colour
 
-std::string litSource(bool shadows) {
-  return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" +
-         kLitFragment;
+// The lit program's stages with variant's settings: bit 0 TEXTURED, bit 1 SHADOWS.
+std::string litSource(int variant, const char* stage) {
+  return std::string("#version 330 core\n#define SHADOWS ") + ((variant & 2) ? "1" : "0") +
+         "\n#define TEXTURED " + ((variant & 1) ? "1" : "0") + "\n" + stage;
+}
+
+bool isTextured(const eng::Material* m) {
+  return m && (!m->mainTexture.empty() || !m->topTexture.empty());
 }
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::string assetRoot)
     : assetRoot_(std::move(assetRoot)),
-      lit_{GlProgram(kLitVertex, litSource(false).c_str()),
-           GlProgram(kLitVertex, litSource(true).c_str())},
+      lit_{GlProgram(litSource(0, kLitVertex).c_str(), litSource(0, kLitFragment).c_str()),
+           GlProgram(litSource(1, kLitVertex).c_str(), litSource(1, kLitFragment).c_str()),
+           GlProgram(litSource(2, kLitVertex).c_str(), litSource(2, kLitFragment).c_str()),
+           GlProgram(litSource(3, kLitVertex).c_str(), litSource(3, kLitFragment).c_str())},
       depth_(kDepthVertex, kDepthFragment),
       sky_(kSkyVertex, kSkyFragment) {
   glGenVertexArrays(1, &skyVao_);
@@ -298,6 +345,10 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) 
     std::copy(sides.begin(), sides.end(), indices.begin() + sm.firstIndex);
     std::copy(tops.begin(), tops.end(), indices.begin() + sm.firstIndex + sides.size());
     g.topFirst.push_back(sm.firstIndex + static_cast<uint32_t>(sides.size()));
+    eng::Bounds b;
+    for (uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; ++i)
+      b.add(mesh.positions[mesh.indices[i]]);
+    g.subBounds.push_back(b);
   }
   g.bounds = mesh.bounds;
   if (g.bounds.empty())
@@ -446,13 +497,13 @@ eng::Camera* SceneRenderer::viewCamera(const eng::World& world) {
   // The camera drawn on top is the one seen: the highest depth among the enabled cameras (a
   // cut-scene shot over the driving camera); at equal depth the main camera, else the first.
   eng::Camera* best = nullptr;
-  for (eng::Camera* c : world.findAllOfType<eng::Camera>()) {
-    if (!c->isActiveAndEnabled() || isInset(*c)) continue;
+  world.forEachOfType<eng::Camera>([&](eng::Camera* c) {
+    if (!c->isActiveAndEnabled() || isInset(*c)) return;
     if (!best || c->depth > best->depth ||
         (c->depth == best->depth && c->gameObject().compareTag("MainCamera") &&
          !best->gameObject().compareTag("MainCamera")))
       best = c;
-  }
+  });
   return best;
 }
 
@@ -461,13 +512,13 @@ bool SceneRenderer::isInset(const eng::Camera& c) {
   return vp.x > 0 || vp.y > 0 || vp.width < 1 || vp.height < 1;
 }
 
-std::vector<eng::Camera*> SceneRenderer::insetCameras(const eng::World& world) {
-  std::vector<eng::Camera*> insets;
-  for (eng::Camera* c : world.findAllOfType<eng::Camera>())
+void SceneRenderer::insetCameras(const eng::World& world, std::vector<eng::Camera*>& insets) {
+  insets.clear();
+  world.forEachOfType<eng::Camera>([&](eng::Camera* c) {
     if (c->isActiveAndEnabled() && isInset(*c)) insets.push_back(c);
+  });
   std::stable_sort(insets.begin(), insets.end(),
                    [](const eng::Camera* a, const eng::Camera* b) { return a->depth < b->depth; });
-  return insets;
 }
 
 eng::Color SceneRenderer::skyColor(const eng::World& world, const eng::Camera* camera) {
@@ -488,8 +539,8 @@ void SceneRenderer::bindMaterial(const eng::Material* m, eng::World& world, cons
   glBindTexture(GL_TEXTURE_2D, texture(world, m ? m->mainTexture : std::string()));
 }
 
-void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram& program,
-                                bool withMaterials, eng::World& world) {
+void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram* programs,
+                                bool withMaterials, eng::World& world, Order order) {
   // One upload of every instance matrix, then one draw per run of equal mesh, sub-mesh and
   // material.
   instances_.resize(items.size() * 16);
@@ -503,17 +554,41 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram&
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
-  const GLint boxUv = program.uniform("uBoxUv");
-  const eng::Material* bound = nullptr;
-  bool first = true;
+
+  runs_.clear();
   for (size_t i = 0; i < items.size();) {
     const Item& it = items[i];
-    size_t end = i + 1;
-    while (end < items.size() && items[end].mesh == it.mesh && items[end].subMesh == it.subMesh &&
-           (!withMaterials || items[end].material == it.material))
-      ++end;
+    Run run{i, i + 1, it.depth};
+    while (run.end < items.size() && items[run.end].mesh == it.mesh &&
+           items[run.end].subMesh == it.subMesh &&
+           (!withMaterials || items[run.end].material == it.material))
+      run.depth = std::min(run.depth, items[run.end++].depth);
+    runs_.push_back(run);
+    i = run.end;
+  }
+  // Near first: a software rasteriser skips the pixels that fail the depth test before it
+  // shades them, so what is drawn first should hide the most.
+  if (order == Order::NearFirst)
+    std::sort(runs_.begin(), runs_.end(),
+              [](const Run& a, const Run& b) { return a.depth < b.depth; });
+
+  const GlProgram* program = nullptr;
+  GLint boxUv = -1;
+  const eng::Material* bound = nullptr;
+  bool first = true;
+  for (const Run& run : runs_) {
+    const Item& it = items[run.first];
+    const size_t count = run.end - run.first;
+    // Untextured materials draw with programs[0], textured ones with programs[1].
+    const GlProgram* want = &programs[withMaterials && isTextured(it.material) ? 1 : 0];
+    if (want != program) {
+      program = want;
+      program->use();
+      boxUv = program->uniform("uBoxUv");
+      first = true;
+    }
     if (withMaterials && (first || it.material != bound)) {
-      bindMaterial(it.material, world, program);
+      bindMaterial(it.material, world, *program);
       bound = it.material;
       first = false;
     }
@@ -521,22 +596,22 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram&
     glBindVertexArray(it.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                            reinterpret_cast<const void*>((i * 16 + c * 4) * sizeof(float)));
+      glVertexAttribPointer(
+          4 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+          reinterpret_cast<const void*>((run.first * 16 + c * 4) * sizeof(float)));
     const eng::SubMesh& s = it.mesh->subMeshes[it.subMesh];
     const uint32_t top = it.mesh->topFirst[it.subMesh];
     const eng::Material* m = withMaterials ? it.material : nullptr;
     if (m && !m->topTexture.empty() && top < s.firstIndex + s.indexCount) {
       // A block with a roof of its own: the sides, then the top with the top texture.
-      drawRange(s.firstIndex, top - s.firstIndex, end - i);
+      drawRange(s.firstIndex, top - s.firstIndex, count);
       glBindTexture(GL_TEXTURE_2D, texture(world, m->topTexture));
-      drawRange(top, s.firstIndex + s.indexCount - top, end - i);
+      drawRange(top, s.firstIndex + s.indexCount - top, count);
       bound = nullptr;
       first = true;
     } else {
-      drawRange(s.firstIndex, s.indexCount, end - i);
+      drawRange(s.firstIndex, s.indexCount, count);
     }
-    i = end;
   }
 }
 
@@ -634,7 +709,8 @@ void SceneRenderer::drawWorld(eng::World& world, int width, int height) {
   if (camera) drawView(world, *camera, width, height, false);
   // Cameras that fill only part of the screen (a minimap) draw over the view, each in its own
   // cleared rectangle and without shadows.
-  for (eng::Camera* inset : insetCameras(world)) drawView(world, *inset, width, height, true);
+  insetCameras(world, insets_);
+  for (eng::Camera* inset : insets_) drawView(world, *inset, width, height, true);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);
 }
@@ -670,94 +746,24 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   const float fogEnd = look.fogEnd * viewScale, fogStart = look.fogStart * viewScale;
   const float drawDistance = std::min(camera->farClip, fogEnd * 1.05f);
 
-  // Gather what is seen, and what casts a shadow into the shadowed range.
-  const Frustum frustum(viewProj);
-  const eng::Vec3 fwd = camera->gameObject().forward();
+  // The sun's shadow map: an orthographic view along the sun over the range ahead of the
+  // camera, moved in whole texels so edges do not crawl as the camera moves.
   const int shadowSize = inset                                    ? 0
                          : quality_ == eng::RenderQuality::High   ? 2048
                          : quality_ == eng::RenderQuality::Medium ? 1024
                                                                   : 0;
   const float shadowRadius = quality_ == eng::RenderQuality::High ? 70.0f : 55.0f;
+  const eng::Vec3 fwd = camera->gameObject().forward();
   glm::vec3 flatFwd(fwd.x, 0, fwd.z);
   flatFwd = glm::length(flatFwd) > 1e-3f ? glm::normalize(flatFwd) : glm::vec3(0, 0, 1);
   const glm::vec3 shadowCentre = glm::vec3(camPos.x, 0, camPos.z) + flatFwd * (shadowRadius * 0.6f);
-
-  auto* shaders = world.service<eng::ShaderRegistry>();
-  auto* library = world.service<eng::MeshLibrary>();
-  auto* materials = world.service<eng::MaterialLibrary>();
-  opaque_.clear();
-  transparent_.clear();
-  casters_.clear();
-  for (eng::Renderer* r : world.findAllOfType<eng::Renderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    const GpuMesh& m = mesh(world, r->mesh);
-    if (m.subMeshes.empty()) continue;
-    const glm::mat4 model = modelMatrix(r->gameObject());
-    glm::vec3 centre;
-    float radius = 0;
-    sphereOf(m.bounds, model, centre, radius);
-    const bool seen =
-        frustum.sees(centre, radius) && glm::distance(centre, camPos) - radius < drawDistance;
-    // Flat things (the ground, roads, markings) throw no shadow worth its cost.
-    const float height = m.bounds.size().y * glm::length(glm::vec3(model[1]));
-    const bool casts = shadowSize > 0 && r->castShadows && height > 0.3f &&
-                       glm::distance(glm::vec3(centre.x, 0, centre.z), shadowCentre) - radius <
-                           shadowRadius * 1.5f;
-    if (!seen && !casts) {
-      ++stats_.culled;
-      continue;
-    }
-    if (seen) ++stats_.renderers;
-    const float depth = (view * glm::vec4(centre, 1)).z;
-    for (uint32_t s = 0; s < m.subMeshes.size(); ++s) {
-      if (m.subMeshes[s].indexCount == 0) continue;
-      // A sub-mesh without a material slot of its own takes the last one.
-      const eng::Material* mat =
-          r->materials.empty() ? nullptr
-                               : r->materials[std::min<size_t>(s, r->materials.size() - 1)].get();
-      // The look's own version of the material (the snow look's grass is snow).
-      if (mat && !mat->lookVariants.empty() && materials)
-        if (auto v = mat->lookVariants.find(std::string_view(look.name));
-            v != mat->lookVariants.end())
-          if (auto variant = materials->find(v->second)) mat = variant.get();
-      const bool blended = isTransparent(mat, shaders);
-      const Item item{&m, s, mat, model, depth, r->castShadows};
-      if (blended) {
-        if (seen && mat->color.a > 0) transparent_.push_back(item);
-        continue;
-      }
-      if (seen) opaque_.push_back(item);
-      if (casts) casters_.push_back(item);
-    }
-  }
-  if (library) libraryRevision_ = library->revision();
-  auto byBatch = [](const Item& a, const Item& b) {
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-    return a.material < b.material;
-  };
-  std::sort(opaque_.begin(), opaque_.end(), byBatch);
-  std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
-    return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
-  });
-  std::sort(transparent_.begin(), transparent_.end(),
-            [](const Item& a, const Item& b) { return a.depth > b.depth; });
-
-  // The sun's shadow map: an orthographic view along the sun over the range ahead of the
-  // camera, moved in whole texels so edges do not crawl as the camera moves.
   const eng::Vec3 sunE = eng::sunDirection(look);
   const glm::vec3 sun(sunE.x, sunE.y, sunE.z);
   glm::mat4 lightViewProj(1.0f), shadowMatrix(1.0f);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
   if (shadowSize > 0) {
-    ensureShadowMap(shadowSize);
     const eng::Quat rot = eng::Quat::lookRotation(
         sunE, std::fabs(sunE.y) > 0.99f ? eng::Vec3::forward() : eng::Vec3::up());
-    glm::mat4 lightWorld = rotationMatrix(rot);
-    const glm::mat4 lightRot = glm::inverse(lightWorld);
+    const glm::mat4 lightRot = glm::inverse(rotationMatrix(rot));
     glm::vec3 c = glm::vec3(lightRot * glm::vec4(shadowCentre, 1));
     const float texel = 2 * shadowRadius / static_cast<float>(shadowSize);
     c.x = std::floor(c.x / texel) * texel;
@@ -771,6 +777,92 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
     glm::mat4 toMap(0.5f);
     toMap[3] = glm::vec4(0.5f, 0.5f, 0.5f - 2.5f / static_cast<float>(shadowSize), 1);
     shadowMatrix = toMap * lightViewProj;
+  }
+
+  // Gather what is seen, and what casts a shadow into the shadow map (culled against the
+  // light's box, so only what can darken the mapped square is drawn into it).
+  const Frustum frustum(viewProj), lightFrustum(lightViewProj);
+  // Far versions take over sooner when the view is shorter.
+  const float farScale = viewScale;
+  auto* shaders = world.service<eng::ShaderRegistry>();
+  auto* library = world.service<eng::MeshLibrary>();
+  auto* materials = world.service<eng::MaterialLibrary>();
+  opaque_.clear();
+  transparent_.clear();
+  casters_.clear();
+  world.forEachOfType<eng::Renderer>([&](eng::Renderer* r) {
+    if (!r->isActiveAndEnabled()) return;
+    const GpuMesh* m = &mesh(world, r->mesh);
+    if (m->subMeshes.empty()) return;
+    const glm::mat4 model = modelMatrix(r->gameObject());
+    WorldBox box(m->bounds, model);
+    const float near = box.distance(camPos);
+    const bool seen = frustum.sees(box.centre, box.extent) && near < drawDistance;
+    // Flat things (the ground, roads, markings) throw no shadow worth its cost.
+    const bool casts = shadowSize > 0 && r->castShadows && box.extent.y > 0.15f &&
+                       box.flatDistance(shadowCentre) < shadowRadius * 1.5f &&
+                       lightFrustum.sees(box.centre, box.extent);
+    if (!seen && !casts) {
+      ++stats_.culled;
+      return;
+    }
+    // Beyond its far distance, the renderer's cheap version is drawn instead; a map seen from
+    // above has no use for the details.
+    const std::vector<eng::MaterialRef>* slots = &r->materials;
+    if (!r->farMesh.empty() && (inset || near > r->farDistance * farScale)) {
+      if (const GpuMesh& far = mesh(world, r->farMesh); !far.subMeshes.empty()) {
+        m = &far;
+        slots = &r->farMaterials;
+        ++stats_.far;
+      }
+    }
+    if (seen) ++stats_.renderers;
+    for (uint32_t s = 0; s < m->subMeshes.size(); ++s) {
+      if (m->subMeshes[s].indexCount == 0) continue;
+      // A sub-mesh without a material slot of its own takes the last one.
+      const eng::Material* mat =
+          slots->empty() ? nullptr : (*slots)[std::min<size_t>(s, slots->size() - 1)].get();
+      // The look's own version of the material (the snow look's grass is snow).
+      if (mat && !mat->lookVariants.empty() && materials)
+        if (auto v = mat->lookVariants.find(std::string_view(look.name));
+            v != mat->lookVariants.end())
+          if (auto variant = materials->find(v->second)) mat = variant.get();
+      const bool blended = isTransparent(mat, shaders);
+      const WorldBox part(m->subBounds[s], model);
+      if (blended) {
+        // Far to near by the centre, so nearer glass blends over farther.
+        if (seen && mat->color.a > 0 && frustum.sees(part.centre, part.extent))
+          transparent_.push_back(
+              {m, s, mat, model, (view * glm::vec4(part.centre, 1)).z, r->castShadows});
+        continue;
+      }
+      // Opaque parts go near to far by their nearest point: what is in front hides the rest
+      // before it is shaded.
+      if (seen && frustum.sees(part.centre, part.extent))
+        opaque_.push_back({m, s, mat, model, part.distance(camPos), r->castShadows});
+      if (casts) casters_.push_back({m, s, mat, model, 0, true});
+    }
+  });
+  stats_.opaque = static_cast<int>(opaque_.size());
+  if (library) libraryRevision_ = library->revision();
+  auto byBatch = [](const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    return a.material < b.material;
+  };
+  std::sort(opaque_.begin(), opaque_.end(), byBatch);
+  std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
+  });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  if (shadowSize > 0) {
+    ensureShadowMap(shadowSize);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -778,44 +870,46 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
     glPolygonOffset(1.5f, 2.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    drawBatches(casters_, depth_, false, world);
+    const int before = stats_.drawCalls;
+    drawBatches(casters_, &depth_, false, world, Order::AsSorted);
+    stats_.shadowDrawCalls = stats_.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
   }
-
   glViewport(vx, vy, vw, vh);
 
-  const GlProgram& lit = lit_[shadowSize == 0 ? 0 : 1];
-  lit.use();
-  glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  // The untextured and the textured program of this view, with the same uniforms.
+  const GlProgram* lit = &lit_[shadowSize == 0 ? 0 : 2];
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowSize ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  auto set = [&](const char* u, glm::vec3 v) { glUniform3f(lit.uniform(u), v.x, v.y, v.z); };
-  set("uSunDir", sun);
-  set("uSunColor", linear(look.sunColor) * look.sunIntensity);
   // The scene's ambient colour scales the look's hemisphere light (0.4 grey is neutral).
   const eng::Color amb = settings ? settings->ambientLight : eng::Color{0.4f, 0.4f, 0.4f, 1};
   const glm::vec3 ambScale = glm::vec3(amb.r, amb.g, amb.b) / 0.4f;
-  set("uAmbientSky", linear(look.ambientSky) * ambScale);
-  set("uAmbientGround", linear(look.ambientGround) * ambScale);
   const glm::vec3 fogColor = ownBackground ? linear(sky) : linear(look.skyHorizon);
-  set("uFogColor", fogColor);
-  set("uSunFogColor",
-      ownBackground ? fogColor : (linear(look.skyHorizon) + linear(look.sunColor)) * 0.5f);
-  glUniform2f(lit.uniform("uFog"), fogStart, 1.0f / std::max(fogEnd - fogStart, 1.0f));
-  set("uCameraPos", camPos);
+  for (int v = 0; v < 2; ++v) {
+    const GlProgram& p = lit[v];
+    p.use();
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    auto set = [&](const char* u, glm::vec3 x) { glUniform3f(p.uniform(u), x.x, x.y, x.z); };
+    set("uSunDir", sun);
+    set("uSunColor", linear(look.sunColor) * look.sunIntensity);
+    set("uAmbientSky", linear(look.ambientSky) * ambScale);
+    set("uAmbientGround", linear(look.ambientGround) * ambScale);
+    set("uFogColor", fogColor);
+    glUniform2f(p.uniform("uFog"), fogStart, 1.0f / std::max(fogEnd - fogStart, 1.0f));
+    set("uCameraPos", camPos);
+  }
 
   glDepthMask(GL_TRUE);
-  drawBatches(opaque_, lit, true, world);
+  drawBatches(opaque_, lit, true, world, Order::NearFirst);
   // The sky after the opaque world: only the pixels nothing covers are shaded.
   if (!ownBackground) drawSky(look, glm::inverse(viewProj), camPos);
-  lit.use();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBatches(transparent_, lit, true, world);
+  drawBatches(transparent_, lit, true, world, Order::AsSorted);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

@@ -42,7 +42,10 @@ struct DrawStats {
   int drawCalls = 0;
   long long triangles = 0;
   int renderers = 0;  // drawn (after culling)
-  int culled = 0;
+  int culled = 0;     // renderers outside the view and the shadow map's range
+  int far = 0;        // renderers drawn in their far version
+  int opaque = 0;     // opaque sub-meshes drawn (after culling each against the view)
+  int shadowDrawCalls = 0;
 };
 
 class SceneRenderer {
@@ -64,8 +67,13 @@ class SceneRenderer {
   static eng::Camera* viewCamera(const eng::World& world);
   // A camera that fills only part of the screen: drawn over the view, in its own rectangle.
   static bool isInset(const eng::Camera& camera);
-  // The enabled inset cameras, lowest depth first (the order they are drawn in).
-  static std::vector<eng::Camera*> insetCameras(const eng::World& world);
+  // The enabled inset cameras, lowest depth first (the order they are drawn in), into `out`.
+  static void insetCameras(const eng::World& world, std::vector<eng::Camera*>& out);
+  static std::vector<eng::Camera*> insetCameras(const eng::World& world) {
+    std::vector<eng::Camera*> out;
+    insetCameras(world, out);
+    return out;
+  }
   // The colour behind the world at the horizon (the haze's colour), as authored (sRGB).
   static eng::Color skyColor(const eng::World& world, const eng::Camera* camera);
 
@@ -78,16 +86,23 @@ class SceneRenderer {
     // Per sub-mesh, the first index of its faces that look up (they come last), so a material
     // with a top texture draws them with it; the sub-mesh end when there are none.
     std::vector<uint32_t> topFirst;
-    eng::MeshRef source;  // the library mesh it was made from (to see a replacement)
+    std::vector<eng::Bounds> subBounds;  // per sub-mesh, for culling and ordering each alone
+    eng::MeshRef source;                 // the library mesh it was made from (to see a replacement)
   };
   struct Item {
     const GpuMesh* mesh;
     uint32_t subMesh;
     const eng::Material* material;
     glm::mat4 model;
-    float depth;
+    float depth;  // opaque: from the camera to its nearest point; transparent: of its centre
     bool shadows;
   };
+  // Consecutive items drawn by one instanced call; `depth` is the nearest of theirs.
+  struct Run {
+    size_t first, end;
+    float depth;
+  };
+  enum class Order { AsSorted, NearFirst };
 
   const GpuMesh& mesh(eng::World& world, const std::string& name);
   GpuMesh upload(const eng::Mesh& m, bool boxUv);
@@ -100,13 +115,15 @@ class SceneRenderer {
   void drawView(eng::World& world, eng::Camera& camera, int width, int height, bool inset);
   void drawSky(const eng::Look& look, const glm::mat4& invViewProj, const glm::vec3& camPos);
   // Groups consecutive items of the same mesh, sub-mesh and material into instanced draws.
-  void drawBatches(const std::vector<Item>& items, const GlProgram& program, bool withMaterials,
-                   eng::World& world);
+  // With materials, each draw takes programs[1] when its material has a texture, else
+  // programs[0]; without, programs[0]. With Order::NearFirst the draws go nearest first.
+  void drawBatches(const std::vector<Item>& items, const GlProgram* programs, bool withMaterials,
+                   eng::World& world, Order order);
   void bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& program);
   void drawRange(uint32_t first, uint32_t count, size_t instances);
 
   std::string assetRoot_;
-  GlProgram lit_[2];  // without shadows, with them
+  GlProgram lit_[4];  // without shadows (untextured, textured), with them (the same two)
   GlProgram depth_, sky_;
   GLuint skyVao_ = 0;
   GLuint instanceVbo_ = 0;
@@ -125,6 +142,8 @@ class SceneRenderer {
   std::set<std::string, std::less<>> reported_;  // mesh and texture names already refused
   uint64_t libraryRevision_ = ~0ull;
   std::vector<Item> opaque_, transparent_, casters_;
+  std::vector<Run> runs_;
+  std::vector<eng::Camera*> insets_;
   std::vector<float> instances_;
   DrawStats stats_;
   eng::RenderQuality quality_ = eng::RenderQuality::High;

@@ -3,7 +3,7 @@
 # 1280 x 720: each prints "flight NAME: N frames, p50 .., p95 .., p99 .., D draw calls, T
 # triangles", then the run's peak resident memory.
 #
-#   bench/flights.sh [BUILD_DIR] [FLIGHT...]     (default: build/default; downtown route:0:1)
+#   bench/flights.sh [BUILD_DIR] [FLIGHT...]     (default: build/default; downtown route:4:1)
 #   DISPLAY=:65 bench/flights.sh                 (a display of your own instead of xvfb-run -a)
 #
 # Two set-ups: high quality on two rasteriser threads, and low quality on one.
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/default}
 shift || true
 flights=("$@")
-[ ${#flights[@]} -eq 0 ] && flights=(downtown route:0:1)
+[ ${#flights[@]} -eq 0 ] && flights=(downtown route:4:1)
 program="$build/app/cityhaul"
 [ -x "$program" ] || { echo "no $program: build first (scripts/build.sh default)" >&2; exit 1; }
 out="$build/flights"

@@ -117,6 +117,17 @@ class World {
     }
     return out;
   }
+  // Calls `f(T*)` for every component of type T, active or not, without making a list (for
+  // what runs every frame). `f` must not add or remove components of type T.
+  template <class T, class F>
+  void forEachOfType(F&& f) const {
+    auto it = typeIndex_.find(std::type_index(typeid(T)));
+    if (it == typeIndex_.end()) return;
+    it->second.forEach([&](Component* c) {
+      f(static_cast<T*>(c));
+      return true;
+    });
+  }
   // The first T that is enabled on an object active in the hierarchy.
   template <class T>
   T* findFirstOfType() const {

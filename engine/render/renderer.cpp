@@ -34,8 +34,13 @@ ENG_COMPONENT(Renderer) {
   t.field("mesh", &Renderer::mesh);
   t.field("materials", &Renderer::materials);
   t.field("castShadows", &Renderer::castShadows);
+  t.field("farMesh", &Renderer::farMesh);
+  t.field("farMaterials", &Renderer::farMaterials);
+  t.field("farDistance", &Renderer::farDistance);
   t.check([](const Renderer& r, CheckReport& report) {
     if (r.mesh.empty()) report.fail("mesh", "needs a primitive name or a model file");
+    if (!r.farMesh.empty() && !(r.farDistance >= 0))
+      report.fail("farDistance", "must be 0 or more metres");
   });
 }
 

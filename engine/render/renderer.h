@@ -17,6 +17,12 @@ class Renderer : public Component {
   std::string mesh = "cube";
   std::vector<MaterialRef> materials;
   bool castShadows = true;
+  // A cheaper version drawn instead when the nearest point of the mesh's bounds is more than
+  // `farDistance` metres from the camera (a city block as boxes): a mesh named like `mesh`, with
+  // material slots of its own. None when empty.
+  std::string farMesh;
+  std::vector<MaterialRef> farMaterials;
+  float farDistance = 300;
 
   // The first slot's material (empty when there is none).
   MaterialRef material() const { return materials.empty() ? MaterialRef() : materials.front(); }

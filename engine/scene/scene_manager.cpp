@@ -202,8 +202,15 @@ bool SceneManager::switchTo(Pending& p) {
     return false;
   }
   world_.destroyImmediate(old);
-  // The sky and the ambient light belong to a scene: the new one starts from the defaults.
-  if (auto* rs = world_.service<RenderSettings>()) *rs = RenderSettings{};
+  // The sky and the ambient light belong to a scene: the new one starts from the defaults. The
+  // quality and a look chosen for the run (`cityhaul play --quality low --look snow`) stay.
+  if (auto* rs = world_.service<RenderSettings>()) {
+    RenderSettings fresh;
+    fresh.look = rs->look;
+    fresh.quality = rs->quality;
+    fresh.qualityFromPreference = rs->qualityFromPreference;
+    *rs = fresh;
+  }
   activeName_ = p.name;
   activeIndex_ = p.index;
   activeFile_ = p.file;

@@ -28,8 +28,48 @@ using Parts = std::map<std::string, Part>;
 
 struct TileBuild {
   Parts parts;
+  Parts details;  // in the near mesh only: small props, the fine ground
+  Parts coarse;   // in the far mesh only: the coarse ground
   MeshData surface;
 };
+
+// Drawn near only: what reads at a few hundred metres as part of the block's colour.
+bool isDetail(const std::string& material) {
+  for (const char* m : {"marking", "marking yellow", "bay paint", "kerb"})
+    if (material == m) return true;
+  return false;
+}
+
+// Props big enough to be seen across the city (the refinery's tanks, the docks' containers, a
+// fuel station's canopy) stay in the far version too.
+bool isLandmark(std::string_view shape) {
+  return shape == "tank" || shape == "container" || shape == "canopy";
+}
+
+// The parts of `parts` as one mesh, sub-mesh i drawn with `materials[i]`.
+void toMesh(Parts& parts, Mesh& mesh, std::vector<std::string>& materials) {
+  for (auto& [mat, part] : parts) {
+    if (part.idx.empty()) continue;
+    materials.push_back(mat);
+    const uint32_t base = uint32_t(mesh.positions.size());
+    mesh.beginSubMesh();
+    mesh.positions.insert(mesh.positions.end(), part.pos.begin(), part.pos.end());
+    mesh.normals.insert(mesh.normals.end(), part.nrm.begin(), part.nrm.end());
+    mesh.uvs.insert(mesh.uvs.end(), part.uv.begin(), part.uv.end());
+    for (uint32_t i : part.idx) mesh.indices.push_back(base + i);
+    mesh.subMeshes.back().indexCount = uint32_t(part.idx.size());
+    part = Part{};
+  }
+  mesh.recalculateBounds();
+}
+
+void appendPart(Part& dst, const Part& src) {
+  const uint32_t base = uint32_t(dst.pos.size());
+  dst.pos.insert(dst.pos.end(), src.pos.begin(), src.pos.end());
+  dst.nrm.insert(dst.nrm.end(), src.nrm.begin(), src.nrm.end());
+  dst.uv.insert(dst.uv.end(), src.uv.begin(), src.uv.end());
+  for (uint32_t i : src.idx) dst.idx.push_back(base + i);
+}
 
 void emitTri(Part& part, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Vec3 facing);
 
@@ -245,7 +285,7 @@ class Builder {
       u2 = uvOf(p2);
       u3 = uvOf(p3);
     }
-    emitQuad(t.parts[mat], p0, p1, p2, p3, u0, u1, u2, u3, facing);
+    emitQuad((t.*layer_)[mat], p0, p1, p2, p3, u0, u1, u2, u3, facing);
     if (solid) colliderQuad(t.surface, p0, p1, p2, p3);
   }
 
@@ -274,6 +314,7 @@ class Builder {
   double tileSize_;
   int nx_ = 1, nz_ = 1;
   std::map<int, TileBuild> tiles_;
+  Parts TileBuild::*layer_ = &TileBuild::parts;  // where quad() puts its triangles
   std::vector<CityBox> boxes_;
   std::vector<CityWater> water_;
   size_t buildings_ = 0, props_ = 0;
@@ -295,23 +336,29 @@ const std::string& groundMaterial(const CityData& city, double x, double z) {
 }
 
 void Builder::ground() {
-  const double cell = 10;
-  const int cx = int(std::ceil((city_.maxX - city_.minX) / cell));
-  const int cz = int(std::ceil((city_.maxZ - city_.minZ) / cell));
-  std::vector<float> h((cx + 1) * (cz + 1));
-  for (int j = 0; j <= cz; ++j)
-    for (int i = 0; i <= cx; ++i)
-      h[j * (cx + 1) + i] =
-          float(roads_.ground(city_.minX + i * cell, city_.minZ + j * cell)) + kGround;
-  auto at = [&](int i, int j) {
-    return Vec3(float(city_.minX + i * cell), h[j * (cx + 1) + i], float(city_.minZ + j * cell));
-  };
-  for (int j = 0; j < cz; ++j)
-    for (int i = 0; i < cx; ++i) {
-      const Vec3 p0 = at(i, j), p1 = at(i, j + 1), p2 = at(i + 1, j + 1), p3 = at(i + 1, j);
-      const Vec3 c = (p0 + p2) * 0.5f;
-      quad(groundMaterial(city_, c.x, c.z), p0, p1, p2, p3, Vec3::up(), true);
-    }
+  // Fine cells (10 m) for the near version and the collider; coarse ones (40 m) for the far
+  // version, where the ground is a backdrop under the roads and lots.
+  for (const double cell : {10.0, 40.0}) {
+    const bool fine = cell < 20;
+    const int cx = int(std::ceil((city_.maxX - city_.minX) / cell));
+    const int cz = int(std::ceil((city_.maxZ - city_.minZ) / cell));
+    std::vector<float> h((cx + 1) * (cz + 1));
+    for (int j = 0; j <= cz; ++j)
+      for (int i = 0; i <= cx; ++i)
+        h[j * (cx + 1) + i] =
+            float(roads_.ground(city_.minX + i * cell, city_.minZ + j * cell)) + kGround;
+    auto at = [&](int i, int j) {
+      return Vec3(float(city_.minX + i * cell), h[j * (cx + 1) + i], float(city_.minZ + j * cell));
+    };
+    layer_ = fine ? &TileBuild::details : &TileBuild::coarse;
+    for (int j = 0; j < cz; ++j)
+      for (int i = 0; i < cx; ++i) {
+        const Vec3 p0 = at(i, j), p1 = at(i, j + 1), p2 = at(i + 1, j + 1), p3 = at(i + 1, j);
+        const Vec3 c = (p0 + p2) * 0.5f;
+        quad(groundMaterial(city_, c.x, c.z), p0, p1, p2, p3, Vec3::up(), fine);
+      }
+  }
+  layer_ = &TileBuild::parts;
 }
 
 double Builder::bayExtra(const Segment& s, int side, double at) const {
@@ -722,7 +769,7 @@ void Builder::props(const std::vector<Prop>& props) {
     const Quat q = Quat::euler(0, float(p.yaw), 0);
     TileBuild& t = tile(foot);
     for (const auto& [mat, part] : shape) {
-      Part& dst = t.parts[mat];
+      Part& dst = isLandmark(p.shape) ? t.parts[mat] : t.details[mat];
       const uint32_t base = uint32_t(dst.pos.size());
       for (size_t k = 0; k < part.pos.size(); ++k) {
         dst.pos.push_back(foot + q * (part.pos[k] * s));
@@ -746,19 +793,15 @@ CityGeometry Builder::finish() {
     out.ix = key % nx_;
     out.iz = key / nx_;
     out.mesh.name = "city/tile " + std::to_string(out.ix) + " " + std::to_string(out.iz);
-    for (auto& [mat, part] : t.parts) {
-      if (part.idx.empty()) continue;
-      out.materials.push_back(mat);
-      const uint32_t base = uint32_t(out.mesh.positions.size());
-      out.mesh.beginSubMesh();
-      out.mesh.positions.insert(out.mesh.positions.end(), part.pos.begin(), part.pos.end());
-      out.mesh.normals.insert(out.mesh.normals.end(), part.nrm.begin(), part.nrm.end());
-      out.mesh.uvs.insert(out.mesh.uvs.end(), part.uv.begin(), part.uv.end());
-      for (uint32_t i : part.idx) out.mesh.indices.push_back(base + i);
-      out.mesh.subMeshes.back().indexCount = uint32_t(part.idx.size());
-      part = Part{};
-    }
-    out.mesh.recalculateBounds();
+    // The far version first: the block without its small details and props.
+    Parts far = std::move(t.coarse);
+    for (const auto& [mat, part] : t.parts)
+      if (!isDetail(mat)) appendPart(far[mat], part);
+    out.far.name = "city/far " + std::to_string(out.ix) + " " + std::to_string(out.iz);
+    toMesh(far, out.far, out.farMaterials);
+    for (const auto& [mat, part] : t.details) appendPart(t.parts[mat], part);
+    t.details.clear();
+    toMesh(t.parts, out.mesh, out.materials);
     out.surface = std::move(t.surface);
     tileIndex[key] = int(g.tiles.size());
     g.tiles.push_back(std::move(out));

@@ -6,7 +6,7 @@
 // markings, lot surfaces, buildings (walls with a window band per floor, flat or gabled roofs)
 // and every prop (instances of a few shapes, see city_props.h). UVs are in metres / 4 on flat
 // surfaces and in window bays (u) and floors (v) on building walls, so textures repeat at a
-// readable scale.
+// readable scale. Each tile also has a far version without the small details (see CityTile::far).
 //
 // For physics each tile has one triangle mesh (ground, roads, pavements and kerbs, paved lots)
 // and the city a list of boxes (buildings, solid props, bridge railings and piers); water lots
@@ -27,7 +27,11 @@ struct CityTile {
   int ix = 0, iz = 0;
   Mesh mesh;
   std::vector<std::string> materials;  // one per sub-mesh
-  MeshData surface;                    // the collider triangles
+  // The tile as it is drawn from afar: the ground, roads, lots, buildings and the landmark props
+  // (tanks, containers, canopies); no markings, kerbs or small props.
+  Mesh far;
+  std::vector<std::string> farMaterials;
+  MeshData surface;  // the collider triangles
 };
 
 struct CityBox {

@@ -59,6 +59,56 @@ void CityWorld::onCreate() {
   build(geometry);
 }
 
+namespace {
+
+// A material the far version can draw as vertex colour: one colour, no texture, no light of its
+// own, opaque, the same in every look.
+bool isPlain(const Material& m) {
+  return m.mainTexture.empty() && m.topTexture.empty() && m.lookVariants.empty() &&
+         m.shader == Material{}.shader && m.color.a >= 1 && m.emission == Color::black();
+}
+
+// The far version drawn in as few calls as it can be: its plain parts merged into sub-mesh 0,
+// each vertex in its material's colour (drawn with `plain`, a white material); parts of any
+// other material keep sub-meshes and materials of their own. `slots` gets the materials.
+Mesh bakeFar(const Mesh& far, const std::vector<MaterialRef>& materials, const MaterialRef& plain,
+             std::vector<MaterialRef>& slots) {
+  Mesh out;
+  out.name = far.name;
+  out.positions = far.positions;
+  out.normals = far.normals;
+  out.uvs = far.uvs;
+  out.colors.assign(far.positions.size(), Color::white());
+  std::vector<size_t> own;
+  out.beginSubMesh();
+  slots = {plain};
+  for (size_t s = 0; s < far.subMeshes.size(); ++s) {
+    const SubMesh& sm = far.subMeshes[s];
+    const MaterialRef& m = materials[std::min(s, materials.size() - 1)];
+    if (!m || !isPlain(*m)) {
+      own.push_back(s);
+      continue;
+    }
+    for (uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; ++i) {
+      out.colors[far.indices[i]] = m->color;
+      out.indices.push_back(far.indices[i]);
+    }
+    out.subMeshes.back().indexCount += sm.indexCount;
+  }
+  for (size_t s : own) {
+    const SubMesh& sm = far.subMeshes[s];
+    out.beginSubMesh();
+    out.indices.insert(out.indices.end(), far.indices.begin() + sm.firstIndex,
+                       far.indices.begin() + sm.firstIndex + sm.indexCount);
+    out.subMeshes.back().indexCount = sm.indexCount;
+    slots.push_back(materials[std::min(s, materials.size() - 1)]);
+  }
+  out.bounds = far.bounds;
+  return out;
+}
+
+}  // namespace
+
 void CityWorld::build(city::CityGeometry& g) {
   MeshLibrary* meshes = world().service<MeshLibrary>();
   if (!meshes) {
@@ -100,6 +150,16 @@ void CityWorld::build(city::CityGeometry& g) {
     for (const std::string& m : tile.materials) r.materials.push_back(material(m));
     meshNames_.push_back(tile.mesh.name);
     meshes->define(meshNames_.back(), std::move(tile.mesh));
+    if (!tile.far.indices.empty()) {
+      std::vector<MaterialRef> farMaterials;
+      for (const std::string& m : tile.farMaterials) farMaterials.push_back(material(m));
+      r.farMesh = tile.far.name;
+      r.farDistance = farDistance;
+      meshNames_.push_back(tile.far.name);
+      meshes->define(meshNames_.back(),
+                     bakeFar(tile.far, farMaterials, material("city far"), r.farMaterials));
+      tile.far = Mesh{};
+    }
     if (!tile.surface.indices.empty()) {
       auto& c = o.addComponent<MeshCollider>();
       c.vertices = std::move(tile.surface.vertices);
@@ -214,8 +274,10 @@ ENG_COMPONENT(CityWorld) {
   t.field("tileSize", &CityWorld::tileSize);
   t.field("failZones", &CityWorld::failZones);
   t.field("solidsInTileMesh", &CityWorld::solidsInTileMesh);
+  t.field("farDistance", &CityWorld::farDistance);
   t.check([](const CityWorld& c, CheckReport& r) {
     if (c.tileSize < 20) r.fail("tileSize", "tiles smaller than 20 m make too many objects");
+    if (!(c.farDistance >= 0)) r.fail("farDistance", "must be 0 or more metres");
     if (!c.data() && c.problems().empty() && !c.gameObject().activeInHierarchy()) {
       // Not built yet (a level that switches it on): the file and its city checks all the same.
       for (const std::string& p : c.checkFile()) r.fail("city", p);

@@ -4,7 +4,8 @@
 // Under its object it makes (all static):
 //   "Tiles/Tile X Z"   a Renderer drawing mesh "city/tile X Z" of the world's MeshLibrary
 //                      (sub-mesh i with material i) and a MeshCollider of the tile's ground, roads,
-//                      pavements and paved lots; tagged "Ground";
+//                      pavements and paved lots; tagged "Ground"; beyond `farDistance` it draws
+//                      "city/far X Z", the tile without its small details, mostly in one call;
 //   "Solids/..."       box colliders of the buildings and solid props, a few objects per tile
 //                      (or, with `solidsInTileMesh`, those boxes in the tiles' meshes instead);
 //   "Water/Water N"    with `failZones`, a trigger box over each water lot, tagged "isfailed".
@@ -36,6 +37,10 @@ class CityWorld : public Component {
   // the same walls for a vehicle, a hundred static colliders instead of thousands (see
   // bench/bench_city for what each costs a physics step).
   bool solidsInTileMesh = false;
+  // Tiles farther than this (metres, from the camera to the tile's nearest point) are drawn in
+  // their far version: walls, windows and roofs in plain colour, no markings, kerbs or small
+  // props.
+  float farDistance = 160;
 
   // What was loaded (nullptr before creation or when the file did not load).
   const city::CityData* data() const { return data_.get(); }

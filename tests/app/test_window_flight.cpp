@@ -6,7 +6,10 @@
 
 #include "backend/flight.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/platform_services.h"
 #include "engine/render/camera.h"
+#include "engine/world/city_fixture.h"
+#include "engine/world/city_world.h"
 #include "window_fixture.h"
 
 namespace {
@@ -61,6 +64,57 @@ TEST_F(DemoScene, ARouteFlightFliesFromThePlayerThroughTheStopsAndLooksAhead) {
   const eng::Vec3 early = camera->gameObject().position();
   flight.place(*world, 10);
   EXPECT_EQ(camera->gameObject().position(), early);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoScene, ARouteFlightFollowsTheLevelsRouteWhereItHasOne) {
+  const std::vector<eng::Vec3> route = {{0, 0, 0}, {0, 0, 40}, {30, 0, 40}};
+  backend::Flight flight("route:0:1", [&](const eng::World&) { return route; });
+  flight.begin(*world);
+  ASSERT_EQ(flight.path().size(), route.size());
+  for (size_t i = 0; i < route.size(); ++i) {
+    EXPECT_EQ(flight.path()[i].x, route[i].x);
+    EXPECT_EQ(flight.path()[i].z, route[i].z);
+    EXPECT_GT(flight.path()[i].y, 3);  // at eye height over the road
+  }
+  // A level without a route (a single point is none) falls back to its stops.
+  backend::Flight fallback("route:0:1", [](const eng::World&) {
+    return std::vector<eng::Vec3>{{1, 0, 1}};
+  });
+  fallback.begin(*world);
+  EXPECT_EQ(fallback.path().size(), 3u);
+}
+
+TEST(Flight, DowntownFliesTheCitysDowntownStreetsWestToEast) {
+  eng::World w;
+  eng::PlatformServices services{w, ""};
+  auto& o = w.createObject("City");
+  o.setActive(false);
+  o.setPosition({1000, 0, 0});
+  auto& city = o.addComponent<eng::CityWorld>();
+  city.city = test::shippedCityPath();
+  o.setActive(true);
+  ASSERT_TRUE(city.data());
+  const eng::city::District* downtown = nullptr;
+  for (const auto& d : city.data()->districts)
+    if (d.kind == "downtown") downtown = &d;
+  ASSERT_NE(downtown, nullptr);
+
+  backend::Flight flight("downtown");
+  flight.begin(w);
+  const auto& path = flight.path();
+  ASSERT_GE(path.size(), 2u);
+  // From its west side to its east side, on the streets (near a lane) at eye height, in the
+  // city's place in the world.
+  EXPECT_LT(path.front().x - 1000, downtown->minX + 60);
+  EXPECT_GT(path.back().x - 1000, downtown->maxX - 60);
+  for (const eng::Vec3& p : path) {
+    EXPECT_GT(p.y, 5);
+    EXPECT_LT(city.distanceToLane(p), 3.0) << p.x << " " << p.z;
+  }
 }
 
 }  // namespace

@@ -203,6 +203,19 @@ TEST_F(WindowedPlayer, DrawsLibraryMeshesBySubMeshAndAStandInForAModelThatDoesNo
   EXPECT_LT(std::abs(tank[0] - tank[1]), 40);
 }
 
+TEST_F(WindowedPlayer, ARendererFartherThanItsFarDistanceDrawsItsFarVersion) {
+  // The brick depot's far version is a blue box; the depot stands more than 5 m from the camera.
+  auto* depot = object("Depot").getComponent<eng::Renderer>();
+  depot->farMesh = "cube";
+  depot->farMaterials = {world->service<eng::MaterialLibrary>()->get("Coat Blue")};
+  depot->farDistance = 5;
+  ASSERT_EQ(player->run(), 0);
+  backend::RgbaImage img =
+      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  auto far = pixel(img, 270, 260);
+  EXPECT_GT(far[2], far[0] + 60);
+}
+
 TEST_F(WindowedPlayer, F1ShowsTheControlsHelpOverTheGameAndEscapeClosesIt) {
   ASSERT_EQ(player->run(), 0);
   key(SDLK_F1);

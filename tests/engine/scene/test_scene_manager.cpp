@@ -231,7 +231,7 @@ TEST(SceneManager, AMissingBuildListIsOneConsoleLine) {
   EXPECT_THAT(w.console().lines().back(), HasSubstr("(it has no scenes)"));
 }
 
-TEST(SceneManager, ANewSceneStartsWithTheDefaultSkyAndAmbientLight) {
+TEST(SceneManager, ANewSceneStartsWithTheDefaultSkyAndAmbientLightButKeepsTheRunsQuality) {
   eng::World w;
   eng::RenderSettings settings;
   w.setService(&settings);
@@ -240,8 +240,15 @@ TEST(SceneManager, ANewSceneStartsWithTheDefaultSkyAndAmbientLight) {
   sky->name = "snow sky";
   settings.skybox = eng::MaterialRef(sky);
   settings.ambientLight = {0.9f, 0.9f, 0.9f, 1};
+  // What the command line chose for the whole run (a flight at low quality, a look to try).
+  settings.quality = eng::RenderQuality::Low;
+  settings.qualityFromPreference = false;
+  settings.look = "snow";
   ASSERT_TRUE(m.loadScene("second"));
   w.tick(kFrame);
   EXPECT_FALSE(static_cast<bool>(settings.skybox));
   EXPECT_FLOAT_EQ(settings.ambientLight.r, eng::RenderSettings{}.ambientLight.r);
+  EXPECT_EQ(settings.quality, eng::RenderQuality::Low);
+  EXPECT_FALSE(settings.qualityFromPreference);
+  EXPECT_EQ(settings.look, "snow");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -44,6 +45,7 @@ TEST(CityGeometry, TheShippedCityBuildsSoundMeshesWithKnownMaterials) {
   for (const Lot& l : c.lots) buildings += l.isBuilding();
   EXPECT_EQ(g.buildings, buildings);
   EXPECT_EQ(g.props, props.size());
+  size_t nearTriangles = 0, farTriangles = 0;
   for (const CityTile& t : g.tiles) {
     EXPECT_EQ(t.mesh.validate(), "") << t.mesh.name;
     EXPECT_EQ(t.mesh.subMeshes.size(), t.materials.size());
@@ -51,6 +53,16 @@ TEST(CityGeometry, TheShippedCityBuildsSoundMeshesWithKnownMaterials) {
     EXPECT_FALSE(t.surface.indices.empty()) << "every tile has ground";
     for (const std::string& m : t.materials)
       EXPECT_TRUE(table.count(m)) << "not in materials.json: " << m;
+    // The far version: sound, cheaper, without the small details.
+    EXPECT_EQ(t.far.validate(), "") << t.far.name;
+    EXPECT_EQ(t.far.subMeshes.size(), t.farMaterials.size());
+    EXPECT_LE(t.far.triangleCount(), t.mesh.triangleCount()) << t.far.name;
+    nearTriangles += t.mesh.triangleCount();
+    farTriangles += t.far.triangleCount();
+    for (const std::string& m : t.farMaterials) {
+      EXPECT_TRUE(std::count(t.materials.begin(), t.materials.end(), m)) << m;
+      EXPECT_TRUE(m != "kerb" && m != "marking" && m != "bay paint") << m;
+    }
     // Surfaces a vehicle stands on face up.
     for (size_t i = 0; i < t.surface.indices.size(); i += 3) {
       const auto& v = t.surface.vertices;
@@ -60,6 +72,7 @@ TEST(CityGeometry, TheShippedCityBuildsSoundMeshesWithKnownMaterials) {
       ASSERT_GE(n.y, -1e-4f) << t.mesh.name << " triangle " << i / 3;
     }
   }
+  EXPECT_LT(farTriangles * 2, nearTriangles);  // the far versions draw less than half
   // Every prop shape a city may use has a mesh and, when solid, a box.
   for (const PropShapeInfo& s : propShapes()) {
     CityData one = parseCity(R"({"area": [0, 0, 20, 20], "props": [{"shape": ")" +
@@ -100,13 +113,27 @@ TEST_F(CityWorldTest, LoadsTheCityWithMeshesAndColliders) {
   EXPECT_EQ(s.buildings, 1u);
   EXPECT_EQ(s.waterZones, 1u);
 
-  // Renderers name meshes of the library, one material per sub-mesh.
+  // Renderers name meshes of the library, one material per sub-mesh; each has a far version
+  // with fewer triangles, its plain parts in sub-mesh 0 in their materials' colours, drawn
+  // with one white material, and no kerbs or markings.
   size_t renderers = 0;
   for (eng::Renderer* r : w.findAllOfType<eng::Renderer>()) {
     auto mesh = services.meshes.find(r->mesh);
     ASSERT_TRUE(mesh) << r->mesh;
     EXPECT_EQ(mesh->subMeshes.size(), r->materials.size());
     EXPECT_EQ(r->gameObject().tag(), "Ground");
+    auto far = services.meshes.find(r->farMesh);
+    ASSERT_TRUE(far) << r->farMesh;
+    EXPECT_EQ(r->farDistance, city.farDistance);
+    EXPECT_LE(far->triangleCount(), mesh->triangleCount());
+    ASSERT_EQ(far->subMeshes.size(), r->farMaterials.size());
+    EXPECT_EQ(far->colors.size(), far->positions.size());
+    EXPECT_EQ(r->farMaterials[0].name(), "city far");
+    EXPECT_EQ(r->farMaterials[0]->color, eng::Color::white());
+    for (const eng::MaterialRef& m : r->farMaterials) {
+      EXPECT_NE(m.name(), "kerb");
+      EXPECT_NE(m.name(), "marking");
+    }
     ++renderers;
   }
   EXPECT_EQ(renderers, s.tiles);
@@ -128,7 +155,7 @@ TEST_F(CityWorldTest, LoadsTheCityWithMeshesAndColliders) {
   const size_t before = services.meshes.size();
   w.destroy(city.gameObject());
   w.flushDestroys();
-  EXPECT_EQ(services.meshes.size(), before - s.tiles);
+  EXPECT_EQ(services.meshes.size(), before - 2 * s.tiles);  // near and far
 }
 
 TEST_F(CityWorldTest, SolidsInTheTileMeshesAreAsHardAndApartFromTheGround) {
