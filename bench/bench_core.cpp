@@ -147,20 +147,38 @@ void BM_DestroyOneAmong(benchmark::State& state) {
   }
 }
 
-// One of the oldest roots destroyed among N (and one made again, to keep N).
-void BM_DestroyOldRootAmong(benchmark::State& state) {
+// The oldest object destroyed among N siblings (and one made again, to keep N): the roots of a
+// city that spawns and drops props, or the children of one parent. The victims are taken oldest
+// first from a list noted outside the timed part, so only the destroy and the making are timed.
+void destroyOldestAmong(benchmark::State& state, bool underOneParent) {
   eng::World w;
   const int n = static_cast<int>(state.range(0));
-  populate(w, n, nullptr);
+  eng::GameObject* parent = underOneParent ? &w.createObject("Root") : nullptr;
+  populate(w, n, parent);
+  auto siblings = [&] { return parent ? parent->children() : w.roots(); };
+  std::vector<eng::GameObject*> oldest = siblings();
   size_t k = 0;
   for (auto _ : state) {
-    w.destroy(*w.roots()[k]);
+    if (k == oldest.size()) {
+      state.PauseTiming();
+      oldest = siblings();
+      k = 0;
+      state.ResumeTiming();
+    }
+    w.destroy(*oldest[k++]);
     w.flushDestroys();
-    k = (k + 7) % static_cast<size_t>(n / 2);
-    auto& o = w.createObject("O");
+    auto& o = w.createObject("O", parent);
     o.addComponent<Ticker>();
     o.setTag("Prop");
   }
+}
+
+void BM_DestroyOldRootAmong(benchmark::State& state) {
+  destroyOldestAmong(state, false);
+}
+
+void BM_DestroyOldChildAmong(benchmark::State& state) {
+  destroyOldestAmong(state, true);
 }
 
 }  // namespace
@@ -179,4 +197,5 @@ BENCHMARK(BM_DestroyRoots)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyChildrenOfOneRoot)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyOneAmong)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DestroyOldRootAmong)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyOldChildAmong)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
