@@ -45,7 +45,9 @@ bool GameObject::setParent(GameObject* parent, bool keepWorld) {
   }
   Vec3 wp = position();
   Quat wr = rotation();
-  (parent_ ? parent_->children_ : world_->roots_).remove(this);
+  auto& oldList = parent_ ? parent_->children_ : world_->roots_;
+  oldList.remove(this);
+  oldList.tidy();
   parent_ = parent;
   (parent_ ? parent_->children_ : world_->roots_).add(this);
   if (keepWorld) {

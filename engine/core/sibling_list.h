@@ -3,8 +3,8 @@
 //
 // Each member keeps its place in the list (T::siblingSlot_: an object is in one list at a time),
 // so leaving nulls that place instead of shifting everything after it. The holes are closed when
-// the list is next read as a whole (view()), which walks it anyway, or once they make up half of
-// it, so leaving costs O(1) amortised and the order of the others never changes.
+// the list is next read as a whole (view()), which walks it anyway, or by tidy() once they make up
+// half of it, so leaving costs O(1) amortised and the order of the others never changes.
 #pragma once
 
 #include <cassert>
@@ -21,16 +21,22 @@ class SiblingList {
     items_.push_back(item);
   }
 
+  // Takes `item` out, leaving a hole (none when it is the newest). A caller taking out many at
+  // once calls tidy() after the last of them.
   void remove(T* item) {
     const size_t slot = item->siblingSlot_;
     assert(slot < items_.size() && items_[slot] == item);
     if (slot + 1 == items_.size()) {
-      items_.pop_back();  // the newest leaves without a hole
+      items_.pop_back();
       trimHoles();
     } else {
       items_[slot] = nullptr;
-      if (++holes_ * 2 > items_.size()) compact();
+      ++holes_;
     }
+  }
+  // Closes the holes once they make up half the list.
+  void tidy() {
+    if (holes_ * 2 > items_.size()) compact();
   }
 
   // The members, in order, with no holes. Valid until the list next changes.

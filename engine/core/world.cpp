@@ -276,9 +276,14 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     }
   }
   // The tops leave their parents' children or the roots (the others go with their parents).
+  auto siblingsOf = [this](GameObject* o) -> SiblingList<GameObject>& {
+    return o->parent_ ? o->parent_->children_ : roots_;
+  };
+  auto leaves = [](GameObject* o) { return !o->parent_ || !o->parent_->collected_; };
   for (GameObject* o : tops)
-    if (!o->parent_ || !o->parent_->collected_)
-      (o->parent_ ? o->parent_->children_ : roots_).remove(o);
+    if (leaves(o)) siblingsOf(o).remove(o);
+  for (GameObject* o : tops)
+    if (leaves(o)) siblingsOf(o).tidy();
   // Mark everything dead and take it out of the indices, then free.
   for (GameObject* x : all) {
     for (auto& c : x->components_) {
