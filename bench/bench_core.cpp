@@ -173,6 +173,28 @@ void destroyOldestAmong(benchmark::State& state, bool underOneParent) {
   }
 }
 
+// A component that waits on a long timed sequence (a blinking lamp, a bus stop's timer).
+class Waiter : public eng::Component {
+ public:
+  void onStart() override { startSequence(wait()); }
+  eng::Sequence wait() { co_await eng::waitSeconds(1e9); }
+};
+
+// One object made and destroyed among N while 1,000 others run sequences.
+void BM_DestroyOneAmongWaiters(benchmark::State& state) {
+  eng::World w;
+  populate(w, static_cast<int>(state.range(0)), nullptr);
+  for (int i = 0; i < 1000; ++i) w.createObject("Lamp").addComponent<Waiter>();
+  w.tick(1.0 / 60);
+  for (auto _ : state) {
+    auto& o = w.createObject("Spark");
+    o.addComponent<Ticker>();
+    w.destroy(o);
+    w.flushDestroys();
+  }
+  state.counters["sequences"] = static_cast<double>(w.runningSequences());
+}
+
 void BM_DestroyOldRootAmong(benchmark::State& state) {
   destroyOldestAmong(state, false);
 }
@@ -196,6 +218,7 @@ BENCHMARK(BM_FindFirstOfType);
 BENCHMARK(BM_DestroyRoots)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyChildrenOfOneRoot)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyOneAmong)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyOneAmongWaiters)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DestroyOldRootAmong)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DestroyOldChildAmong)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

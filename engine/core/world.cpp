@@ -496,6 +496,7 @@ SequenceId World::startSequence(Component& owner, Sequence seq) {
   s->id = nextSequenceId_++;
   s->owner = &owner;
   s->handle = h;
+  owner.hasSequences_ = true;
   RunningSequence& ref = *s;
   sequences_.push_back(std::move(s));
   SequenceId id = ref.id;
@@ -541,6 +542,9 @@ bool World::resumeSequence(RunningSequence& s) {
 }
 
 void World::stopSequencesOf(Component& c) {
+  // Most components never start one: they are not looked for among everyone's sequences.
+  if (!c.hasSequences_) return;
+  c.hasSequences_ = false;
   for (auto& s : sequences_) {
     if (s->owner != &c || !s->handle) continue;
     if (s->running) {
