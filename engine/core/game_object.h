@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/ordered_index.h"
 #include "engine/core/sibling_list.h"
 
 namespace eng {
@@ -165,9 +166,10 @@ class GameObject : public Referable {
   bool collected_ = false;  // gathered by the destroy batch that is freeing it
   bool moveNoted_ = false;  // in the world's list of moved objects
   int scene_ = -1;
-  std::uint64_t tagSerial_ = 0;  // its entry in the world's index by tag
-  size_t slot_ = 0;              // index in the world's object list
-  size_t siblingSlot_ = 0;       // place in its parent's children or the world's roots
+  std::uint64_t tagSerial_ = 0;                  // its entry in the world's index by tag
+  OrderedIndex<GameObject>* tagList_ = nullptr;  // that index's list for its tag
+  size_t slot_ = 0;                              // index in the world's object list
+  size_t siblingSlot_ = 0;  // place in its parent's children or the world's roots
   GameObject* parent_ = nullptr;
   SiblingList<GameObject> children_;
   std::vector<std::unique_ptr<Component>> components_;

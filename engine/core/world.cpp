@@ -88,12 +88,13 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 
 void World::indexTag(GameObject& o) {
   o.tagSerial_ = nextIndexSerial_++;
-  tagIndex_[o.tag_].add(o.tagSerial_, &o);
+  o.tagList_ = &tagIndex_[o.tag_];
+  o.tagList_->add(o.tagSerial_, &o);
 }
 
 void World::unindexTag(GameObject& o) {
-  auto it = tagIndex_.find(o.tag_);
-  if (it != tagIndex_.end()) it->second.remove(o.tagSerial_);
+  if (o.tagList_) o.tagList_->remove(o.tagSerial_);
+  o.tagList_ = nullptr;
 }
 
 std::vector<std::type_index> World::indexKeys(const Component& c) const {

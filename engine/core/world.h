@@ -276,6 +276,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   SiblingList<GameObject> roots_;
   // Lookups by tag and by type, in the order things were indexed (serials from nextIndexSerial_).
+  // (Entries of tagIndex_ are never removed: an object keeps a pointer to its tag's list.)
   std::unordered_map<std::string, OrderedIndex<GameObject>> tagIndex_;
   std::unordered_map<std::type_index, OrderedIndex<Component>> typeIndex_;
   // The typeIndex_ lists each registered type's components go into (entries of typeIndex_ are
