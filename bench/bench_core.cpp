@@ -147,20 +147,60 @@ void BM_DestroyOneAmong(benchmark::State& state) {
   }
 }
 
-// One of the oldest roots destroyed among N (and one made again, to keep N).
-void BM_DestroyOldRootAmong(benchmark::State& state) {
+// The oldest object destroyed among N siblings (and one made again, to keep N): the roots of a
+// city that spawns and drops props, or the children of one parent. The victims are taken oldest
+// first from a list noted outside the timed part, so only the destroy and the making are timed.
+void destroyOldestAmong(benchmark::State& state, bool underOneParent) {
   eng::World w;
   const int n = static_cast<int>(state.range(0));
-  populate(w, n, nullptr);
+  eng::GameObject* parent = underOneParent ? &w.createObject("Root") : nullptr;
+  populate(w, n, parent);
+  auto siblings = [&] { return parent ? parent->children() : w.roots(); };
+  std::vector<eng::GameObject*> oldest = siblings();
   size_t k = 0;
   for (auto _ : state) {
-    w.destroy(*w.roots()[k]);
+    if (k == oldest.size()) {
+      state.PauseTiming();
+      oldest = siblings();
+      k = 0;
+      state.ResumeTiming();
+    }
+    w.destroy(*oldest[k++]);
     w.flushDestroys();
-    k = (k + 7) % static_cast<size_t>(n / 2);
-    auto& o = w.createObject("O");
+    auto& o = w.createObject("O", parent);
     o.addComponent<Ticker>();
     o.setTag("Prop");
   }
+}
+
+// A component that waits on a long timed sequence (a blinking lamp, a bus stop's timer).
+class Waiter : public eng::Component {
+ public:
+  void onStart() override { startSequence(wait()); }
+  eng::Sequence wait() { co_await eng::waitSeconds(1e9); }
+};
+
+// One object made and destroyed among N while 1,000 others run sequences.
+void BM_DestroyOneAmongWaiters(benchmark::State& state) {
+  eng::World w;
+  populate(w, static_cast<int>(state.range(0)), nullptr);
+  for (int i = 0; i < 1000; ++i) w.createObject("Lamp").addComponent<Waiter>();
+  w.tick(1.0 / 60);
+  for (auto _ : state) {
+    auto& o = w.createObject("Spark");
+    o.addComponent<Ticker>();
+    w.destroy(o);
+    w.flushDestroys();
+  }
+  state.counters["sequences"] = static_cast<double>(w.runningSequences());
+}
+
+void BM_DestroyOldRootAmong(benchmark::State& state) {
+  destroyOldestAmong(state, false);
+}
+
+void BM_DestroyOldChildAmong(benchmark::State& state) {
+  destroyOldestAmong(state, true);
 }
 
 }  // namespace
@@ -178,5 +218,7 @@ BENCHMARK(BM_FindFirstOfType);
 BENCHMARK(BM_DestroyRoots)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyChildrenOfOneRoot)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyOneAmong)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyOneAmongWaiters)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DestroyOldRootAmong)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyOldChildAmong)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

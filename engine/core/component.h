@@ -96,7 +96,8 @@ class Component : public Referable {
   bool startPending_ = false;
   bool activeAndEnabled_ = false;
   bool destroyPending_ = false;
-  bool updating_ = false;  // started, active and enabled: in the frame's update lists
+  bool updating_ = false;      // started, active and enabled: in the frame's update lists
+  bool hasSequences_ = false;  // has started a sequence since its sequences were last stopped
   std::uint8_t frameCallbacks_ = kCallsBoth;  // until the exact type is known
   std::uint64_t indexSerial_ = 0;             // its entry in the world's index by type
   int updateSlot_ = -1;

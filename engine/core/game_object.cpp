@@ -25,7 +25,7 @@ void GameObject::setActive(bool active) {
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
-  for (auto* c : children_)
+  for (auto* c : children_.view())
     if (c->name_ == name) return c;
   return nullptr;
 }
@@ -46,9 +46,10 @@ bool GameObject::setParent(GameObject* parent, bool keepWorld) {
   Vec3 wp = position();
   Quat wr = rotation();
   auto& oldList = parent_ ? parent_->children_ : world_->roots_;
-  std::erase(oldList, this);
+  oldList.remove(this);
+  oldList.tidy();
   parent_ = parent;
-  (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+  (parent_ ? parent_->children_ : world_->roots_).add(this);
   if (keepWorld) {
     setPositionAndRotation(wp, wr);
   } else {

@@ -11,6 +11,8 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/ordered_index.h"
+#include "engine/core/sibling_list.h"
 
 namespace eng {
 
@@ -33,9 +35,11 @@ class GameObject : public Referable {
   void setActive(bool active);
 
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  // In the order they joined (made under it, or moved under it). Valid until a child joins or
+  // leaves.
+  const std::vector<GameObject*>& children() const { return children_.view(); }
   GameObject* child(size_t index) const {
-    return index < children_.size() ? children_[index] : nullptr;
+    return index < children_.size() ? children_.view()[index] : nullptr;
   }
   size_t childCount() const { return children_.size(); }
   // The first direct child with this name.
@@ -128,7 +132,7 @@ class GameObject : public Referable {
   T* getComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = getComponent<T>()) return t;
-    for (auto* ch : children_)
+    for (auto* ch : children_.view())
       if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
@@ -146,6 +150,7 @@ class GameObject : public Referable {
 
  private:
   friend class World;
+  friend class SiblingList<GameObject>;
   void markDead() { kill(); }
   GameObject(World& world, std::string name);
   // The local transform was set.
@@ -161,10 +166,12 @@ class GameObject : public Referable {
   bool collected_ = false;  // gathered by the destroy batch that is freeing it
   bool moveNoted_ = false;  // in the world's list of moved objects
   int scene_ = -1;
-  std::uint64_t tagSerial_ = 0;  // its entry in the world's index by tag
-  size_t slot_ = 0;              // index in the world's object list
+  std::uint64_t tagSerial_ = 0;                  // its entry in the world's index by tag
+  OrderedIndex<GameObject>* tagList_ = nullptr;  // that index's list for its tag
+  size_t slot_ = 0;                              // index in the world's object list
+  size_t siblingSlot_ = 0;  // place in its parent's children or the world's roots
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  SiblingList<GameObject> children_;
   std::vector<std::unique_ptr<Component>> components_;
 
   Vec3 localPos_;

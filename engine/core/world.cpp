@@ -31,7 +31,7 @@ World::World() : registry_(&TypeRegistry::global()) {
 }
 
 World::~World() {
-  destroyBatch(roots_);
+  destroyBatch(std::vector<GameObject*>(roots_.view()));
   for (auto& s : sequences_)
     if (s->handle) s->handle.destroy();
   sequences_.clear();
@@ -80,7 +80,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
   o.slot_ = objects_.size();
   objects_.push_back(std::move(obj));
   o.parent_ = parent;
-  (parent ? parent->children_ : roots_).push_back(&o);
+  (parent ? parent->children_ : roots_).add(&o);
   o.activeInHierarchy_ = parent == nullptr || parent->activeInHierarchy_;
   indexTag(o);
   return o;
@@ -88,12 +88,13 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 
 void World::indexTag(GameObject& o) {
   o.tagSerial_ = nextIndexSerial_++;
-  tagIndex_[o.tag_].add(o.tagSerial_, &o);
+  o.tagList_ = &tagIndex_[o.tag_];
+  o.tagList_->add(o.tagSerial_, &o);
 }
 
 void World::unindexTag(GameObject& o) {
-  auto it = tagIndex_.find(o.tag_);
-  if (it != tagIndex_.end()) it->second.remove(o.tagSerial_);
+  if (o.tagList_) o.tagList_->remove(o.tagSerial_);
+  o.tagList_ = nullptr;
 }
 
 std::vector<std::type_index> World::indexKeys(const Component& c) const {
@@ -164,7 +165,7 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 }
 
 GameObject* World::findByPath(std::string_view path) const {
-  const std::vector<GameObject*>* level = &roots_;
+  const SiblingList<GameObject>* level = &roots_;
   GameObject* found = nullptr;
   while (!path.empty()) {
     size_t slash = path.find('/');
@@ -182,8 +183,8 @@ GameObject* World::findByPath(std::string_view path) const {
     }
     found = nullptr;
     size_t seen = 0;
-    for (GameObject* o : *level)
-      if (o->name_ == part && seen++ == index) {
+    for (size_t i = 0; i < level->rawSize(); ++i)
+      if (GameObject* o = level->raw(i); o && o->name_ == part && seen++ == index) {
         found = o;
         break;
       }
@@ -261,7 +262,7 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     o->collected_ = true;
     all.push_back(o);
     for (size_t i = first; i < all.size(); ++i)
-      for (GameObject* ch : all[i]->children_)
+      for (GameObject* ch : all[i]->children_.view())
         if (!ch->collected_) {
           ch->collected_ = true;
           all.push_back(ch);
@@ -275,7 +276,15 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
       if (c.created_) guardCall(c, "onDestroy", [&] { c.onDestroy(); });
     }
   }
-  detachTops(tops);
+  // The tops leave their parents' children or the roots (the others go with their parents).
+  auto siblingsOf = [this](GameObject* o) -> SiblingList<GameObject>& {
+    return o->parent_ ? o->parent_->children_ : roots_;
+  };
+  auto leaves = [](GameObject* o) { return !o->parent_ || !o->parent_->collected_; };
+  for (GameObject* o : tops)
+    if (leaves(o)) siblingsOf(o).remove(o);
+  for (GameObject* o : tops)
+    if (leaves(o)) siblingsOf(o).tidy();
   // Mark everything dead and take it out of the indices, then free.
   for (GameObject* x : all) {
     for (auto& c : x->components_) {
@@ -300,31 +309,6 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
       objects_[slot]->slot_ = slot;
     }
     objects_.pop_back();  // frees the object and its components
-  }
-}
-
-void World::detachTops(const std::vector<GameObject*>& tops) {
-  // Each sibling list loses its dying members in one pass; a list that loses one member is
-  // searched from the back (by address, touching no object), where the objects made last (most
-  // often the ones to go) are.
-  struct Loss {
-    size_t count = 0;
-    GameObject* one = nullptr;
-  };
-  std::unordered_map<std::vector<GameObject*>*, Loss> losses;
-  for (GameObject* o : tops) {
-    if (o->parent_ && o->parent_->collected_) continue;  // goes with its parent
-    Loss& l = losses[o->parent_ ? &o->parent_->children_ : &roots_];
-    ++l.count;
-    l.one = o;
-  }
-  for (auto& [list, loss] : losses) {
-    if (loss.count == 1) {
-      auto found = std::find(list->rbegin(), list->rend(), loss.one);
-      if (found != list->rend()) list->erase(std::next(found).base());
-    } else {
-      std::erase_if(*list, [](const GameObject* g) { return g->collected_; });
-    }
   }
 }
 
@@ -360,10 +344,10 @@ void World::propagateActive(GameObject& o, bool active) {
       stopSequencesOf(c);
     }
   }
-  for (size_t i = 0; i < o.children_.size(); ++i) {
+  for (size_t i = 0; i < o.children_.rawSize(); ++i) {
     if (o.activeInHierarchy_ != active) return;
-    GameObject* ch = o.children_[i];
-    if (ch->activeSelf_) propagateActive(*ch, active);
+    GameObject* ch = o.children_.raw(i);
+    if (ch && ch->activeSelf_) propagateActive(*ch, active);
   }
 }
 
@@ -513,6 +497,7 @@ SequenceId World::startSequence(Component& owner, Sequence seq) {
   s->id = nextSequenceId_++;
   s->owner = &owner;
   s->handle = h;
+  owner.hasSequences_ = true;
   RunningSequence& ref = *s;
   sequences_.push_back(std::move(s));
   SequenceId id = ref.id;
@@ -558,6 +543,9 @@ bool World::resumeSequence(RunningSequence& s) {
 }
 
 void World::stopSequencesOf(Component& c) {
+  // Most components never start one: they are not looked for among everyone's sequences.
+  if (!c.hasSequences_) return;
+  c.hasSequences_ = false;
   for (auto& s : sequences_) {
     if (s->owner != &c || !s->handle) continue;
     if (s->running) {
@@ -637,7 +625,7 @@ void World::broadcastMessage(GameObject& target, std::string_view op, const Fiel
   std::vector<Handle<GameObject>> objs{Handle<GameObject>(&target)};
   for (size_t i = 0; i < objs.size(); ++i)
     if (GameObject* o = objs[i].get())
-      for (GameObject* ch : o->children_)
+      for (GameObject* ch : o->children_.view())
         if (ch->activeInHierarchy_) objs.emplace_back(ch);
   for (auto& h : objs)
     if (GameObject* o = h.get()) sendMessage(*o, op, arg);

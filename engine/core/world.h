@@ -83,7 +83,9 @@ class World {
   // A new object, active of its own, under `parent` (or a root). Its callbacks run as its
   // components are added, if it is active in the hierarchy.
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  // The objects without a parent, in the order they became roots. Valid until a root is made,
+  // moved or destroyed.
+  const std::vector<GameObject*>& roots() const { return roots_.view(); }
   // Activates several objects as one step, as a scene load does: first every object's own flag
   // and hierarchy state is set, so each sees the others active; then the creation and enable
   // callbacks run object by object in the given order, parents before children. An object that a
@@ -268,8 +270,6 @@ class World {
   void destroyNow(GameObject& o);
   // Destroys objects (with their descendants) now; the indices are swept once for all of them.
   void destroyBatch(const std::vector<GameObject*>& targets);
-  // Takes the tops of a destroy batch out of their parents' children or the roots.
-  void detachTops(const std::vector<GameObject*>& tops);
   std::vector<std::type_index> indexKeys(const Component& c) const;
   void destroyComponentNow(Component& c);
   void scheduleCall(Component& c, std::string_view op, double seconds, const FieldValue& arg);
@@ -285,8 +285,9 @@ class World {
   Time time_;
   const TypeRegistry* registry_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
+  SiblingList<GameObject> roots_;
   // Lookups by tag and by type, in the order things were indexed (serials from nextIndexSerial_).
+  // (Entries of tagIndex_ are never removed: an object keeps a pointer to its tag's list.)
   std::unordered_map<std::string, OrderedIndex<GameObject>> tagIndex_;
   std::unordered_map<std::type_index, OrderedIndex<Component>> typeIndex_;
   // The typeIndex_ lists each registered type's components go into (entries of typeIndex_ are

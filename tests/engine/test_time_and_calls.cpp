@@ -158,6 +158,11 @@ TEST(Sequence, StopsWhenItsObjectIsDeactivatedButNotWhenTheComponentIsDisabled) 
   o.setActive(true);
   for (int i = 0; i < 70; ++i) w.tick(kFrame);
   EXPECT_EQ(s.steps, (std::vector<std::string>{"begin"}));
+  // Once stopped, a component's new sequences stop with it just the same.
+  s.startSequence(s.gameTimed());
+  EXPECT_EQ(w.runningSequences(), 1u);
+  o.setActive(false);
+  EXPECT_EQ(w.runningSequences(), 0u);
 }
 
 TEST(Sequence, OwnerCanStopOneAndRefusedOnInactiveObject) {
