@@ -429,6 +429,9 @@ std::vector<std::string> choices(const std::string& out) {
 }
 
 TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
+#ifdef CITYHAUL_SANITIZED
+  GTEST_SKIP() << "the whole campaign runs in the optimised build";
+#endif
   int code = -1;
   const std::string out = runAll("", code);
   EXPECT_EQ(code, 0) << out;
@@ -460,6 +463,9 @@ TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
 }
 
 TEST(AutopilotAll, NamesTheLevelItCouldNotCompleteAndTheLevelsItKeptLocked) {
+#ifdef CITYHAUL_SANITIZED
+  GTEST_SKIP() << "the whole campaign runs in the optimised build";
+#endif
   // A copy of the scenes in which cargo level 2's trailer is no coupling point.
   test::TempDir scenes;
   std::string text = copyTheScenes(scenes);
