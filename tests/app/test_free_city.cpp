@@ -18,6 +18,14 @@
 
 namespace {
 
+// Under the sanitizers, which boot a level many times slower, every fourth level stands for them
+// all; the optimised build checks every one.
+#ifdef CITYHAUL_SANITIZED
+constexpr int kEvery = 4;
+#else
+constexpr int kEvery = 1;
+#endif
+
 eng::CityWorld* builtCity(eng::World& w) {
   for (eng::CityWorld* c : w.findAllOfType<eng::CityWorld>())
     if (c->isActiveAndEnabled() && c->data()) return c;
@@ -109,7 +117,7 @@ TEST(FreeCity, EveryLevelsRouteRunsFromItsStartThroughItsObjectives) {
   for (const Mode& m :
        {Mode{0, 15, "Levels/L", "Vehicles/bus1"}, Mode{2, 5, "CargoLevels/C", "Vehicles/truck1"},
         Mode{4, 5, "FreeDrives/F", "Vehicles/truck1"}}) {
-    for (int k = 1; k <= m.levels; ++k) {
+    for (int k = 1; k <= m.levels; k += kEvery) {
       SCOPED_TRACE("mode " + std::to_string(m.number) + " level " + std::to_string(k));
       Booted b(m.number, k);
       eng::World& w = b.program->world();
@@ -150,7 +158,7 @@ TEST(FreeCity, EveryLevelsRouteRunsFromItsStartThroughItsObjectives) {
 // mode's own, worked out from the route.
 TEST(TankerRuns, EachRunStartsOnItsRouteEndsAtItsObjectiveAndIsTimedByIt) {
   float previous = 0;
-  for (int k = 1; k <= 15; ++k) {
+  for (int k = 1; k <= 15; k += kEvery) {
     SCOPED_TRACE("tanker level " + std::to_string(k));
     const std::string n = std::to_string(k);
     Booted b(1, k);
