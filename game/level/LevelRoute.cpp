@@ -120,9 +120,18 @@ eng::Vec3 LevelRoute::pointAhead(size_t i, float metres, size_t end) const {
 }
 
 LevelRoute* LevelRoute::running(const eng::World& w) {
-  for (LevelRoute* r : w.findAllOfType<LevelRoute>())
-    if (r->isActiveAndEnabled() && r->points.size() >= 2) return r;
-  return nullptr;
+  // An opening may hand its level over to a copy of the level's objects and switch the level
+  // object off: then the route is the one whose objective is in play.
+  LevelRoute* active = nullptr;
+  LevelRoute* handedOver = nullptr;
+  w.forEachOfType<LevelRoute>([&](LevelRoute* r) {
+    if (active || !r->enabled() || r->points.size() < 2) return;
+    if (r->isActiveAndEnabled())
+      active = r;
+    else if (!handedOver && r->currentLeg() >= 0)
+      handedOver = r;
+  });
+  return active ? active : handedOver;
 }
 
 const eng::CityWorld* LevelRoute::cityOf(const eng::GameObject& level, const eng::Vec3* at) {

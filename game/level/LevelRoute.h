@@ -50,7 +50,8 @@ class LevelRoute : public eng::Component {
   bool legRange(size_t k, size_t& first, size_t& last) const;
 
   // The running level's route: a LevelRoute with two points or more on an object active in the
-  // hierarchy; nullptr when there is none.
+  // hierarchy, or else an enabled one whose objective is in play (its level object switched off
+  // by an opening's hand-over); nullptr when there is none.
   static LevelRoute* running(const eng::World& w);
 
   // For the validator. How far an objective may be from the point its leg ends at, and the

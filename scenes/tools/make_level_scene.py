@@ -7,9 +7,9 @@ five cargo levels (a trailer to couple at the yard and deliver) and five free dr
 an end point at named places, no countdown); the bus fleet and the truck fleet in the vehicle
 screens' order, the opening cut-scene of the tankers' first level, the driving camera, and the
 level's panels (success with the level reward, failure, pause) with their loading screens. The
-passenger, cargo and free levels are laid out on the city's lanes by city_levels.py (which also
-writes the level table of docs/levels.md); edit the tables there or here and run this script
-again (it rewrites the file). The colours of the materials it names are in scenes/materials.json;
+passenger, cargo and free levels are laid out on the city's lanes by city_levels.py, the tanker
+runs by tanker_levels.py (each also writes its level table in docs/levels.md); edit the tables
+there or here and run this script again (it rewrites the file). The colours of the materials it names are in scenes/materials.json;
 `cityhaul play --level MODE:LEVEL` shows a level at once.
 """
 import json
@@ -199,8 +199,6 @@ def vehicle(name, truck):
         obj("Inside Camera", pos=eye, comps=[comp("Camera", enabled=False)]),
         cockpit(model, eye),
         obj("Riders", children=riders)] + wheels(axles, half_track, radius))
-
-
 
 
 def caption(text):
@@ -457,8 +455,6 @@ def driving_controls():
                children=[keys, pedals, buttons])
 
 
-
-
 def cargo_rig():
     # What the truck becomes at the coupling point: a tractor unit, whose fifth wheel takes the
     # level's trailer on its kingpin. Held still by the coupling for a moment, then driven to the
@@ -520,14 +516,6 @@ def replace_child(parent, name, new):
     kids[kids.index(child(parent, name))] = new
 
 
-def still_camera(name, pos, look_at, depth, active=True, origin=(0, 0, 0)):
-    # A camera that stands where it is put (`pos` under a parent placed at `origin`) and keeps the
-    # object at `look_at` in the middle.
-    world_pos = [p + o for p, o in zip(pos, origin)]
-    return obj(name, active=active, pos=pos, comps=[comp("Camera", depth=depth),
-                                                    comp("flyOver", to=world_pos, lookAt_=look_at, duration=0)])
-
-
 def animated(name, states, pos=None, scale=None, mesh=None, material=None, active=True, extra=None, children=None):
     comps = [comp("Animator", states=states)]
     if mesh:
@@ -546,10 +534,6 @@ def bus_doors(scene):
         ui = obj("Door controls", comps=[comp("Canvas")], children=[
             button("Doors", "Doors", [call(f"{path}/Door", "AnimControl", "AnimPLay")], (1.0, 0.0), (-160, 310), (200, 70))])
         bus["children"] += [door, ui]
-
-
-
-
 
 
 def walk(o, path=""):
@@ -601,43 +585,6 @@ def beacons(scene):
             o.setdefault("children", []).append(obj("Beacon", pos=pos, rot=[45, 0, 45], scale=scale,
                                                     comps=[comp("Renderer", mesh="cube", materials=["beacon"]),
                                                            comp("csRotate", YRotateSpeed=2)]))
-
-
-
-
-def theme(name, kind, base, z_end):
-    # The look of one level: its own road surface and verges over the town's, and the snow or forest
-    # scenery that the environment manager switches on.
-    t = f"{base}/{name}"
-    road = obj("Country road", pos=[0, 0.02, z_end / 2], scale=[10, 0.02, z_end + 40],
-               comps=[comp("Renderer", mesh="cube", materials=["country road"])])
-    verges = [obj(f"Verge {'L' if sx < 0 else 'R'}", pos=[sx * 13, 0.012, z_end / 2], scale=[16, 0.02, z_end + 40],
-                  comps=[comp("Renderer", mesh="cube", materials=["snow" if kind == "Snow" else "forest floor"])]) for sx in (-1, 1)]
-    if kind == "Snow":
-        banks = [obj(f"Snowbank {i + 1}", pos=[sx * 6.5, 0.3, 10 + 18 * i], scale=[1.6, 0.6, 12],
-                     comps=[comp("Renderer", mesh="cube", materials=["snow"])]) for i in range(int(z_end / 18)) for sx in (-1, 1)]
-        flakes = [obj(f"Flake {i + 1}", pos=[(i * 7) % 24 - 12, 4 + (i * 3) % 9, (i * 13) % int(z_end + 20)], scale=[0.15, 0.15, 0.15],
-                      comps=[comp("Renderer", mesh="sphere", materials=["snow"])]) for i in range(80)]
-        elements = [obj("Snow scenery", children=verges + banks), obj("Snowfall", children=flakes), obj("Forest scenery")]
-    else:
-        trees = []
-        for i in range(int(z_end / 14)):
-            for sx in (-1, 1):
-                x, z = sx * (8 + (i * 5) % 7), 6 + 14 * i + (3 if sx > 0 else 0)
-                trees += [obj(f"Pine {i + 1}{'L' if sx < 0 else 'R'}", pos=[x, 3, z], scale=[2.6, 2.2, 2.6],
-                              comps=[comp("Renderer", mesh="capsule", materials=["pine"])]),
-                          obj(f"Trunk {i + 1}{'L' if sx < 0 else 'R'}", pos=[x, 0.6, z], scale=[0.5, 0.6, 0.5],
-                              comps=[comp("Renderer", mesh="cylinder", materials=["tree bark"])])]
-        elements = [obj("Snow scenery"), obj("Snowfall"), obj("Forest scenery", children=verges + trees)]
-    # The manager puts its snow sky up for both looks: a pale overcast sky (each scene starts from
-    # the default sky again).
-    return obj(name, comps=[comp("um_EnvirementManager", EnvirementName=kind, SnowSkyBox="snow sky" if kind == "Snow" else "forest sky",
-                                 ForestSkyBox="forest sky", Road="country road",
-                                 RoadSides="snow" if kind == "Snow" else "forest floor",
-                                 SnowTexture="snow", SnowRoadTexture="snowy road", ForestRoadTexture="forest road",
-                                 ForestSideTexture="forest floor", SnowEnvirementEelemets=f"{t}/Snow scenery",
-                                 SnowFall=f"{t}/Snowfall", ForestEnvirementElements=f"{t}/Forest scenery")],
-               children=[road] + elements)
 
 
 def offers(scene):

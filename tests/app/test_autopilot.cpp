@@ -398,17 +398,22 @@ namespace {
 
 // `--all` runs the menus and levels the way a player does, so it is tested on the game's scenes
 // and on a copy of them with one level that cannot be completed.
-std::string runAll(const std::string& sceneRoot, int& code) {
+// An autopilot run from a fresh data folder: what it printed, and its exit code in `code`.
+std::string runPilot(app::RunOptions run, const std::string& sceneRoot, int& code) {
   test::TempDir data;
   app::CommonOptions common;
   common.dataDir = data.path;
   common.sceneRoot = sceneRoot;
-  app::RunOptions run;
   run.autopilot = true;
-  run.all = true;
   std::ostringstream out, err;
   code = app::runHeadless(common, run, out, err);
   return out.str() + err.str();
+}
+
+std::string runAll(const std::string& sceneRoot, int& code) {
+  app::RunOptions run;
+  run.all = true;
+  return runPilot(run, sceneRoot, code);
 }
 
 // Copies the game's scenes into `scenes`; the text of the copy's level scene, to change.
@@ -437,6 +442,10 @@ TEST(AutopilotAll, PlaysEveryLevelOfEveryModeInOrderAndSaysSo) {
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find(": 40 levels completed, 0 failed, 33 stops, 0 restarts"), std::string::npos)
       << out;
+  // Every level's row has its route, tanker levels 3 and 4 too, whose openings hand the level
+  // over to a copy of its objects.
+  for (const char* row : {"  tanker     O3     -", "  tanker     O4     -"})
+    EXPECT_EQ(out.find(row), std::string::npos) << out;
   // Each mode once, its first level from the panel and the rest through Next.
   EXPECT_EQ(choices(out),
             (std::vector<std::string>{"chose the passenger mode", "chose passenger level 1",
@@ -532,25 +541,20 @@ TEST(AutopilotOnALevelRoute, DrivesTheLegOfTheLevelsRouteAndTimesTheLevel) {
     length = route->lengthBetween(0, route->points.size() - 1);
   }
 
-  test::TempDir data;
-  app::CommonOptions common;
-  common.dataDir = data.path;
   app::RunOptions run;
-  run.autopilot = true;
   run.mode = 4;
   run.levels = 1;
-  std::ostringstream out, err;
-  EXPECT_EQ(app::runHeadless(common, run, out, err), 0) << out.str() << err.str();
+  int code = -1;
+  const std::string out = runPilot(run, "", code);
+  EXPECT_EQ(code, 0) << out;
   const std::string metres = std::to_string(std::lround(length)) + " m";
-  EXPECT_NE(out.str().find("autopilot: route to FreeDrives/F1/End Point: leg 1 of the level's "
-                           "route, " +
-                           metres),
+  EXPECT_NE(out.find("autopilot: route to FreeDrives/F1/End Point: leg 1 of the level's route, " +
+                     metres),
             std::string::npos)
-      << out.str();
-  EXPECT_NE(out.str().find("autopilot: end point reached (FreeDrives/F1/End Point)"),
-            std::string::npos)
-      << out.str();
-  EXPECT_NE(out.str().find("  free       F1     " + metres), std::string::npos) << out.str();
+      << out;
+  EXPECT_NE(out.find("autopilot: end point reached (FreeDrives/F1/End Point)"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  free       F1     " + metres), std::string::npos) << out;
 }
 
 }  // namespace
