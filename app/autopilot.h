@@ -10,8 +10,10 @@
 //   level      drive the player's vehicle (tagged "Player") to the current objective, the active
 //              stop, end point or trailer coupling point (along the level's route where it has
 //              one, the leg of the objective in play), and wait while the vehicle is held
-//              there; on the success panel Next (Home after the mode's last level), on the fail
-//              panel Restart.
+//              there; a trailer it backs onto: near it, it turns off its lane onto the trailer's
+//              axis ahead of it, stops and reverses onto the kingpin (pulling forward and backing
+//              again when it misses); on the success panel Next (Home after the mode's last
+//              level), on the fail panel Restart.
 // With `all`, it plays every level of every mode once, in order (passenger 1 to 15, tanker 1 to
 // 15, cargo 1 to 5, free 1 to 5), choosing each on its mode's level panel; a level failed or
 // stuck kTriesPerLevel times is given up, and the levels a given-up level keeps locked with it.
