@@ -151,6 +151,50 @@ void stopTrailerInBay(const end_point& bay, const trailer_delivery& cargo,
     c->throttle = 0;
   }
 }
+// The way from `from`, heading `d` (unit, across the ground), onto the line through `k` along
+// `f` (unit), the trailer's axis: on along `d`, an arc of `radius` into the axis, then `beyond`
+// metres along it past the arc's end, or to `standAt` metres from `k` if that is further. Empty
+// when the arc would have to start behind `from` (too late to turn in), the lines are nearly
+// parallel or the way crosses the axis behind `k`.
+std::vector<eng::Vec3> lineUpPath(eng::Vec3 from, eng::Vec3 d, eng::Vec3 k, eng::Vec3 f,
+                                  float radius, float beyond, float standAt) {
+  const float cross = d.x * f.z - d.z * f.x;
+  if (std::fabs(cross) < 0.5f) return {};
+  // Where the two lines meet: from + d u = k + f t.
+  const eng::Vec3 e = k - from;
+  const float u = (e.x * f.z - e.z * f.x) / cross;
+  const eng::Vec3 x = from + d * u;
+  if (eng::dot(x - k, f) < 0) return {};  // the way passes behind the trailer
+  const float turn = std::acos(std::clamp(eng::dot(d, f), -1.0f, 1.0f));
+  const float tangent = radius * std::tan(turn / 2);
+  if (u < tangent) return {};
+  const eng::Vec3 a = x - d * tangent;
+  // The arc's centre is on the side the axis turns to.
+  eng::Vec3 n = f - d * eng::dot(f, d);
+  n = n.normalized();
+  const eng::Vec3 c = a + n * radius;
+  std::vector<eng::Vec3> path{from};
+  if (u - tangent > 1) path.push_back(a);
+  const int steps = std::max(4, static_cast<int>(std::ceil(turn * radius / 2)));
+  for (int i = 1; i <= steps; ++i) {
+    const float t = turn * static_cast<float>(i) / static_cast<float>(steps);
+    path.push_back(c - n * (radius * std::cos(t)) + d * (radius * std::sin(t)));
+  }
+  const float end = std::max(eng::dot(path.back() - k, f) + beyond, standAt);
+  path.push_back(k + f * end);
+  for (eng::Vec3& p : path) p.y = from.y;
+  return path;
+}
+
+// The middle of a vehicle's unsteered axles, ahead of its origin: where it turns about.
+float rearAxle(const vehicle::CarController& car) {
+  float sum = 0;
+  int n = 0;
+  for (size_t i = static_cast<size_t>(std::max(0, car.steeredAxles)); i < car.axles.size(); ++i)
+    sum += car.axles[i], ++n;
+  return n ? sum / static_cast<float>(n) : 0;
+}
+
 }  // namespace
 
 DriveCommand followRoute(const AutopilotOptions& o, eng::Vec3 position, eng::Quat rotation,
@@ -379,6 +423,8 @@ void Autopilot::sceneChanged(const std::string& name) {
   routeFor_.clear();
   routeAt_ = 0;
   blockedFor_ = backingUp_ = 0;
+  hitch_ = Hitch::Off;
+  standRoute_.clear();
   levelRouteLength_ = -1;
   levelStartedAt_ = -1;
   countdownLimit_ = countdownLeft_ = -1;
@@ -705,7 +751,17 @@ void Autopilot::drive(eng::World& w) {
   float left = 0;
   DriveCommand c;
   const bool onRoute = (leg >= 0 || city) && route_.size() >= 2;
-  if (onRoute) {
+  // A trailer waiting at the coupling point: the truck backs onto it.
+  const trailer_delivery* waiting = nullptr;
+  if (kind == Objective::Coupling)
+    for (const eng::GameObject* o = target->parent(); o && !waiting; o = o->parent())
+      waiting = o->getComponent<trailer_delivery>();
+  if (waiting && waiting->coupled()) waiting = nullptr;
+  if (!waiting) hitch_ = Hitch::Off;
+  const bool backing = waiting && reverseOnto(*waiting, *player, *car, &c);
+  if (backing) {
+    dist = 0;
+  } else if (onRoute) {
     AutopilotOptions steer = options_;
     if (coupled_) steer.frontAxle += kTowingLead;
     c = followRoute(steer, pos, player->rotation(), car->speedKmh() / 3.6f, route_, &routeAt_,
@@ -729,7 +785,7 @@ void Autopilot::drive(eng::World& w) {
   // Blocked on the way (a kerb or a post caught in a turn): back up a few metres, steering the
   // other way, and try again.
   const float speed = car->speedKmh() / 3.6f;
-  if (onRoute && backingUp_ <= 0) {
+  if (onRoute && !backing && backingUp_ <= 0) {
     blockedFor_ =
         c.throttle > 0.5f && std::fabs(speed) < 0.3f ? blockedFor_ + program_.timestep() : 0;
     if (blockedFor_ > kBlockedSeconds) {
@@ -741,7 +797,7 @@ void Autopilot::drive(eng::World& w) {
           ": backing up");
     }
   }
-  if (onRoute && backingUp_ > 0) {
+  if (onRoute && !backing && backingUp_ > 0) {
     backingUp_ -= program_.timestep();
     c = DriveCommand{};
     c.throttle = -0.6f;
@@ -752,6 +808,102 @@ void Autopilot::drive(eng::World& w) {
     in->setSteering(c.steering);
     in->setBrake(c.brake);
   }
+}
+
+bool Autopilot::reverseOnto(const trailer_delivery& trailer, const eng::GameObject& truck,
+                            const vehicle::CarController& car, DriveCommand* c) {
+  const eng::Vec3 k = trailer.kingpin(), f = trailer.heading();
+  const eng::Vec3 pos = truck.position();
+  eng::Vec3 fwd = truck.forward();
+  fwd.y = 0;
+  fwd = fwd.normalized();
+  const float speed = car.speedKmh() / 3.6f;
+  const float dt = static_cast<float>(program_.timestep());
+  // The truck stands with its hitch this far ahead of the kingpin before it backs: room to
+  // straighten on the way back.
+  const float hitchBack = eng::dot(pos - trailer_delivery::hitchOf(truck), fwd);
+  const float standAt = hitchBack + 8;
+  const trailer_delivery::Approach a = trailer.approach(truck);
+
+  if (hitch_ == Hitch::Off) {
+    // Near the trailer, crossing its axis on the lane: turn onto the axis ahead of it.
+    if (flat(k - pos) > 60) return false;
+    std::vector<eng::Vec3> path = lineUpPath(pos, fwd, k, f, kLineUpRadius, 8, standAt);
+    if (path.size() < 2) return false;
+    if (flat(path[1] - pos) > 25) return false;
+    // On past the stand, so the truck keeps to the axis up to it instead of aiming at its end.
+    path.push_back(path.back() + f * kPastStand);
+    standRoute_ = std::move(path);
+    standAt_ = 0;
+    hitch_ = Hitch::ToStand;
+    bestHitch_ = 1e30f;
+    progress();
+    say("lining up ahead of the trailer (" + trailer.gameObject().path() + ")");
+  }
+  if (hitch_ == Hitch::ToStand) {
+    // The route's end is kPastStand beyond the stand: the speed plans for the stand.
+    float left = 0;
+    size_t at = standAt_;
+    followRoute(options_, pos, truck.rotation(), speed, standRoute_, &at, &left);
+    AutopilotOptions o = options_;
+    const float toStand = left - kPastStand;
+    o.cruiseSpeed =
+        std::clamp(std::sqrt(2 * o.planDeceleration * std::max(0.0f, toStand)), 1.5f, 8.0f);
+    o.approachSpeed = std::min(o.approachSpeed, o.cruiseSpeed);
+    *c = followRoute(o, pos, truck.rotation(), speed, standRoute_, &standAt_, &left);
+    if (toStand > 1) return true;
+    hitch_ = Hitch::Stopping;
+    progress();
+  }
+  if (hitch_ == Hitch::Stopping) {
+    *c = DriveCommand{};
+    c->brake = 1;
+    if (std::fabs(speed) > 0.05f) return true;
+    hitch_ = Hitch::Reversing;
+    stillFor_ = 0;
+    progress();
+    say("reversing onto the trailer (" + trailer.gameObject().path() + ")");
+  }
+  // Backing: steer the rear axle at a point on the axis behind it (the steered wheels swing the
+  // back the way they point), at a walking pace. Holding the throttle back at a standstill
+  // selects reverse.
+  const eng::Vec3 rear = pos + fwd * rearAxle(car);
+  const float along = eng::dot(rear - k, f);
+  const eng::Vec3 aim = k + f * std::max(along - 7.0f, -3.0f);
+  const eng::Vec3 local = truck.rotation().inverse() * eng::Vec3{aim.x - rear.x, 0, aim.z - rear.z};
+  const float wheelbase =
+      std::max(1.0f, car.axles.empty() ? 4.0f : car.axles.front() - rearAxle(car));
+  const float d2 = std::max(1.0f, local.x * local.x + local.z * local.z);
+  const float steerDeg = std::atan(2 * wheelbase * local.x / d2) * eng::kRadToDeg;
+  *c = DriveCommand{};
+  c->steering = std::clamp(steerDeg / std::max(1.0f, car.steerLimit(car.speedKmh())), -1.0f, 1.0f);
+  // Walking pace, slowing down to a creep over the last metres to the kingpin.
+  const float want =
+      std::clamp(0.6f * (a.along - trailer_delivery::kHitchReach) + 1.0f, 1.0f, kReverseSpeed);
+  const float back = -speed;  // m/s backwards
+  if (back < want)
+    c->throttle = -std::clamp(0.3f + 0.4f * (want - back), 0.0f, 0.8f);
+  else if (back > want + 0.5f)
+    c->brake = std::clamp(0.3f * (back - want), 0.0f, 1.0f);
+  const float off = std::hypot(std::max(0.0f, a.along), a.lateral);
+  if (off < bestHitch_ - 0.5f) {
+    bestHitch_ = off;
+    progress();
+  }
+  // Missed (past the kingpin, or wide of it) or held up: pull forward along the axis and try again.
+  stillFor_ = std::fabs(speed) < 0.1f && car.gear < 0 ? stillFor_ + dt : 0;
+  const bool missed = a.along < -trailer_delivery::kHitchBehind ||
+                      (a.along < trailer_delivery::kHitchReach + 1 &&
+                       std::fabs(a.lateral) > trailer_delivery::kHitchLateral) ||
+                      stillFor_ > 2;
+  if (missed) {
+    const float from = eng::dot(pos - k, f);
+    standRoute_ = {pos, k + f * (from + kRetryMetres), k + f * (from + kRetryMetres + kPastStand)};
+    standAt_ = 0;
+    hitch_ = Hitch::ToStand;
+    say("missed the kingpin: pulling forward to back again");
+  }
+  return true;
 }
 
 void Autopilot::restartLevel(eng::World& w) {

@@ -10,8 +10,10 @@
 //   level      drive the player's vehicle (tagged "Player") to the current objective, the active
 //              stop, end point or trailer coupling point (along the level's route where it has
 //              one, the leg of the objective in play), and wait while the vehicle is held
-//              there; on the success panel Next (Home after the mode's last level), on the fail
-//              panel Restart.
+//              there; a trailer it backs onto: near it, it turns off its lane onto the trailer's
+//              axis ahead of it, stops and reverses onto the kingpin (pulling forward and backing
+//              again when it misses); on the success panel Next (Home after the mode's last
+//              level), on the fail panel Restart.
 // With `all`, it plays every level of every mode once, in order (passenger 1 to 15, tanker 1 to
 // 15, cargo 1 to 5, free 1 to 5), choosing each on its mode's level panel; a level failed or
 // stuck kTriesPerLevel times is given up, and the levels a given-up level keeps locked with it.
@@ -34,6 +36,10 @@
 namespace eng {
 class World;
 }  // namespace eng
+namespace vehicle {
+class CarController;
+}  // namespace vehicle
+class trailer_delivery;
 
 namespace app {
 
@@ -130,6 +136,15 @@ class Autopilot {
   // A tractor with a trailer steers from this far ahead of its front axle: it turns in later and
   // wider, so the trailer's wheels, which cut inside the tractor's, stay off the corner.
   static constexpr float kTowingLead = 3.0f;
+  // Coupling by reversing: the truck turns off its lane onto the trailer's axis on an arc of this
+  // radius (metres, for its front axle), stands ahead of the trailer and backs straight onto the
+  // kingpin at up to kReverseSpeed m/s; a try that misses pulls forward kRetryMetres and backs
+  // again.
+  static constexpr float kLineUpRadius = 12.0f;
+  static constexpr float kReverseSpeed = 2.5f;
+  static constexpr float kRetryMetres = 10.0f;
+  // The way to the stand runs on this far along the axis past it (the truck stops at the stand).
+  static constexpr float kPastStand = 15.0f;
 
  private:
   enum class Objective { None, Stop, EndPoint, Coupling, FuelStation };
@@ -149,6 +164,10 @@ class Autopilot {
   void menu(eng::World& w);
   void level(eng::World& w);
   void drive(eng::World& w);
+  // Coupling by reversing onto `trailer`: the controls for this frame while the manoeuvre is on
+  // (false when it is not, or not yet: the truck keeps to its route).
+  bool reverseOnto(const trailer_delivery& trailer, const eng::GameObject& truck,
+                   const vehicle::CarController& car, DriveCommand* c);
   void restartLevel(eng::World& w);
   void relaunch(const std::string& why);
   // Presses the button at `path` if it takes input and the hand is free; true when pressed.
@@ -196,6 +215,15 @@ class Autopilot {
   std::string routeFor_;
   double blockedFor_ = 0, backingUp_ = 0;
   float backSteer_ = 0;
+  // The coupling manoeuvre: on the way to the stand ahead of the trailer, stopping there, backing
+  // onto the kingpin; the way to the stand, how long the truck has stood still while backing, and
+  // the nearest its hitch came to the kingpin.
+  enum class Hitch { Off, ToStand, Stopping, Reversing };
+  Hitch hitch_ = Hitch::Off;
+  std::vector<eng::Vec3> standRoute_;
+  size_t standAt_ = 0;
+  double stillFor_ = 0;
+  float bestHitch_ = 1e30f;
 };
 
 // Writes the table of level times, and a line for each level whose limit is too tight; the

@@ -13,6 +13,7 @@
 #include "game/objectives/end_point.h"
 #include "game/objectives/oilRefuel.h"
 #include "game/objectives/pick_drop_point.h"
+#include "game/objectives/trailer_delivery.h"
 #include "game/state/Data_Handler.h"
 #include "game/state/PrefKeys.h"
 #include "packages/vehicle/car_controller.h"
@@ -275,10 +276,13 @@ void DrivingHud::onUpdate() {
   if (board >= 0) boardingRing->fillAmount = board;
 
   if (parking && parkingText) {
-    // A bay waiting for its trailer says what is left to do; other bays count up.
+    // A bay waiting for its trailer, or a trailer waiting for its truck, says what is left to
+    // do; other bays count up.
     std::string hint;
     for (const end_point* e : world().findAllOfType<end_point>())
       if (e->gameObject().activeInHierarchy() && !e->hint().empty()) hint = e->hint();
+    for (const trailer_delivery* t : world().findAllOfType<trailer_delivery>())
+      if (t->gameObject().activeInHierarchy() && !t->hint().empty()) hint = t->hint();
     parkingText->setText(
         !hint.empty()
             ? hint

@@ -44,7 +44,24 @@ void collision_manager::onTriggerEnter(eng::Collider& other) {
     signalTowards(o);
   }
   if (o.compareTag("stunt_fail")) GameManager::failWith("You crashed");
-  if (o.compareTag("connecter")) coupleTrailer(o);
+  if (o.compareTag("connecter")) offerCoupling(o, true);
+}
+
+trailer_delivery* collision_manager::trailerAt(const eng::GameObject& point) {
+  for (const eng::GameObject* o = point.parent(); o; o = o->parent())
+    if (auto* delivery = o->getComponent<trailer_delivery>()) return delivery;
+  return nullptr;
+}
+
+void collision_manager::offerCoupling(eng::GameObject& point, bool entering) {
+  // A real trailer takes the truck only when it reverses onto the kingpin lined up; a bare
+  // coupling point couples whatever enters it.
+  trailer_delivery* delivery = trailerAt(point);
+  if (!delivery) {
+    if (entering) coupleTrailer(point);
+    return;
+  }
+  if (!delivery->coupled() && delivery->approach(gameObject()).ready()) coupleTrailer(point);
 }
 
 void collision_manager::signalTowards(const eng::GameObject& bay) {
@@ -75,16 +92,15 @@ void collision_manager::coupleTrailer(eng::GameObject& point) {
   if (auto* truck = onlyTruck.get()) truck->setActive(false);
   rig.setActive(true);
   // A real trailer at the coupling point takes the rig on its kingpin, to deliver it.
-  for (eng::GameObject* o = point.parent(); o; o = o->parent())
-    if (auto* delivery = o->getComponent<trailer_delivery>()) {
-      delivery->couple(rig);
-      delivery_ = delivery;
-      break;
-    }
+  if (trailer_delivery* delivery = trailerAt(point)) {
+    delivery->couple(rig);
+    delivery_ = delivery;
+  }
 }
 
 void collision_manager::onTriggerStay(eng::Collider& other) {
   eng::GameObject& bay = other.gameObject();
+  if (bay.compareTag("connecter")) offerCoupling(bay, false);
   if (!bay.compareTag("stand")) return;
   GameManager& gm = *GameManager::instance;
   eng::Image& gauge = *gm.ParkingImage;

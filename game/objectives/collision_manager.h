@@ -1,7 +1,8 @@
 // The rules that fire when the player's vehicle touches a level object, chosen by the other
 // object's tag: fail zones ("isfailed", "stunt_fail"), parking bays ("stand"), the trailer
-// coupling point ("connecter"; at a real trailer, game/objectives/trailer_delivery.h, the
-// coupled rig then delivers it to an end point) and hurdles ("Hurdle"). Sits on the player's
+// coupling point ("connecter"; at a real trailer, game/objectives/trailer_delivery.h, it couples
+// only a truck that reverses onto the kingpin lined up, and the coupled rig then delivers the
+// trailer to an end point) and hurdles ("Hurdle"). Sits on the player's
 // vehicle and also holds the passengers shown riding inside it, one entry per level number of the
 // mode.
 #pragma once
@@ -49,6 +50,10 @@ class collision_manager : public eng::Component {
   static constexpr size_t kMaxLevels = 15;
 
  private:
+  // The coupling point's own trailer, when it is on one.
+  static trailer_delivery* trailerAt(const eng::GameObject& point);
+  // The truck enters (or stays in) a coupling point: couple when its rule says so.
+  void offerCoupling(eng::GameObject& point, bool entering);
   void coupleTrailer(eng::GameObject& point);
   void signalTowards(const eng::GameObject& bay);
   // A real trailer coupled and waiting for the coupling's pause to end before it is delivered.

@@ -426,14 +426,14 @@ ModelMeshes doubleDecker(const ModelLayout& l) {
   const float arch = l.wheelRadius + 0.25f;
   skirt(b, l, bottom, arch, hl, -hl);
   hollowBody(b, hw, -hl, hl, arch, top - 0.15f, {{1.3f, 2.3f}, {2.85f, top - 0.4f}},
-             {{0.95f, 2.05f}, {2.85f, top - 0.4f}}, 1.5f);
+             {{0.95f, 2.35f}, {2.85f, top - 0.4f}}, 1.5f);
   b.box(Paint, {-hw + 0.08f, top - 0.15f, -hl + 0.1f}, {hw - 0.08f, top, hl - 0.1f});
   // A cream band between the decks, and one under the lower windows.
   b.box(Accent, {-hw - 0.01f, 2.42f, -hl - 0.01f}, {hw + 0.01f, 2.72f, hl + 0.01f});
   b.box(Accent, {-hw - 0.01f, 1.2f, -hl - 0.01f}, {hw + 0.01f, 1.3f, hl + 0.01f});
   b.box(Trim, {-hw, bottom, hl - 0.05f}, {hw, bottom + 0.35f, hl + 0.15f});
   b.box(Trim, {-hw, bottom, -hl - 0.15f}, {hw, bottom + 0.35f, -hl + 0.05f});
-  b.box(Trim, {-0.9f, 2.05f, hl}, {0.9f, 2.35f, hl + 0.03f});  // destination sign
+  b.box(Trim, {-0.9f, 2.44f, hl}, {0.9f, 2.7f, hl + 0.03f});  // destination sign, on the band
   mirrors(b, hw, hl - 0.2f, 2.1f);
   // Two decks of windows all round.
   for (float s : {-1.0f, 1.0f}) {
@@ -441,12 +441,13 @@ ModelMeshes doubleDecker(const ModelLayout& l) {
     sidePane(m.glass, 0, s * (hw + 0.01f), -hl + 0.3f, hl - 0.3f, 2.9f, top - 0.4f);
     sidePane(m.glass, 2, s * (hw + 0.01f), hl - 1.2f, hl - 0.15f, 1.3f, 2.3f);
   }
-  endPane(m.glass, 1, hl + 0.01f, -hw + 0.1f, hw - 0.1f, 0.95f, 2.0f);
+  // The lower deck's windscreen reaches well above the driver's eye.
+  endPane(m.glass, 1, hl + 0.01f, -hw + 0.1f, hw - 0.1f, 0.95f, 2.3f);
   endPane(m.glass, 0, hl + 0.01f, -hw + 0.15f, hw - 0.15f, 2.9f, top - 0.4f);
   endPane(m.glass, 0, -hl - 0.01f, -hw + 0.3f, hw - 0.3f, 2.9f, top - 0.4f);
   endPane(m.glass, 0, -hl - 0.01f, -hw + 0.4f, hw - 0.4f, 1.5f, 2.3f);
   busLamps(m, hw, hl, bottom, 0.55f, 0.45f, 0.7f, 0.5f, 1.0f, 1.05f);
-  cockpit(m.cockpit, l, hl - 0.05f, 0.95f, 2.0f);
+  cockpit(m.cockpit, l, hl - 0.05f, 0.95f, 2.3f);
   return m;
 }
 

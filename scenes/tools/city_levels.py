@@ -70,6 +70,9 @@ FREE_LOOKS = [(None, False), ("Forest", False), ("Snow", True), ("Forest", True)
 BUS_SPEED = 7.0     # m/s, a bus in town keeping to the lanes and slowing for the turns
 TRUCK_SPEED = 6.0   # m/s, a tractor with a trailer
 STOP_ALLOWANCE = 12.0  # s per stop
+# s for coupling a trailer: turning off the drive ahead of it, stopping, backing onto the kingpin
+# at a walking pace, and the coupling's hold.
+COUPLING_ALLOWANCE = 30.0
 SLACK = (0.6, 0.3)     # first level, last level
 
 
@@ -538,6 +541,10 @@ def cargo_trailer(base, pos, heading):
                        comp("Renderer", mesh="cube", materials=["bay marker"])])])
 
 
+def cargo_limit(k, route):
+    return time_limit(route["length"], 0, TRUCK_SPEED, k, CARGO_LEVELS) + COUPLING_ALLOWANCE
+
+
 END_BAY = (4.5, 0.2, 16.0)  # the delivery bay: as wide as a lane and a little, as long as the rig
 
 
@@ -561,12 +568,15 @@ def cargo_level(k, route):
     end_marker = marker("End Point", world(lane_end, ye + 0.1), "end marker", size=END_BAY, active=False,
                         extra=[comp("end_point", pasngerdrop=f"{base}/Delivered")])
     end_marker["transform"]["rotation"] = [0, round(h, 1), 0]
-    # Cones along the yard drive's far kerb by the bay, where a wide swing out of the bay ends.
-    cones = [box(f"Cone {i + 1}", world(offset(centre, out, 20.5, -4.0 + 2.2 * i), y + 0.4), [0.6, 0.8, 0.6], "cone", tag="Hurdle")
+    # Cones along the yard drive's far edge, beside the trailer's line on the side away from the
+    # gate: the truck lines up on the trailer from the gate's side (turning off the drive onto the
+    # yard ahead of the trailer, then backing onto it), and a rig pulling out turns towards the
+    # gate, so both keep clear of them; a wide or a wrong-way swing does not.
+    cones = [box(f"Cone {i + 1}", world(offset(centre, out, 20.5, 4.0 + 2.2 * i), y + 0.4), [0.6, 0.8, 0.6], "cone", tag="Hurdle")
              for i in range(1 + k % 3)]
     kids = [cargo_trailer(base, world(centre, y + 0.6), out)] + cones + [end_marker, obj("Delivered", active=False),
                                                                              city_life(k, cargo=True)]
-    limit = time_limit(route["length"], 0, TRUCK_SPEED, k, CARGO_LEVELS) + 10  # + the coupling's hold
+    limit = cargo_limit(k, route)
     return obj(f"C{k + 1}", active=False, comps=[
         level_route(route, [f"{base}/Trailer/Coupling point", f"{base}/End Point"]),
         comp("LevelTimeLimit", seconds=limit)], children=kids)
@@ -632,7 +642,7 @@ def table(routes):
                     f"{r['length']:,.0f} m | {len(stops)} | {r['turns']} | {minutes(passenger_limit(k, r))} |")
     for k, (start, bay, end) in enumerate(CARGO_ROUTES):
         r = routes[f"C{k + 1}"]
-        limit = time_limit(r["length"], 0, TRUCK_SPEED, k, CARGO_LEVELS) + 10
+        limit = cargo_limit(k, r)
         rows.append(f"| cargo | {k + 1} | {start_of(start)['name']} | the trailer in yard bay {bay + 1}; deliver to {end} | "
                     f"{r['length']:,.0f} m | 0 | {r['turns']} | {minutes(limit)} |")
     for k, (start, end, _) in enumerate(FREE_ROUTES):

@@ -156,6 +156,13 @@ def lamps(model, head=True):
     return [obj(n, comps=[comp("Renderer", mesh=f"{model} {mesh}", materials=[mat], castShadows=False)]) for n, mesh, mat in parts]
 
 
+INSIDE_PITCH = 9  # degrees the inside camera looks down: the road ahead, the dials and the wheel's rim
+
+
+def inside_camera(eye):
+    return obj("Inside Camera", pos=eye, rot=[INSIDE_PITCH, 0, 0], comps=[comp("Camera", enabled=False)])
+
+
 def cockpit(model, eye):
     # Dashboard and windscreen frame, the steering wheel (tilted towards the driver), the speed and
     # rev dials' needles and a row of gear lamps, all in front of the inside camera.
@@ -165,7 +172,7 @@ def cockpit(model, eye):
                  comps=[comp("Renderer", mesh="cube", materials=["gear lamp off"], castShadows=False)])
              for i, g in enumerate(["R"] + [str(n + 1) for n in range(GEARS)])]
     return obj("Cockpit", comps=[comp("Renderer", mesh=f"{model} cockpit", materials=["dashboard", "cockpit trim", "dial face"])],
-               children=[obj("Steering wheel", pos=[x, y - 0.5, z + 0.55], rot=[50, 0, 0],
+               children=[obj("Steering wheel", pos=[x, y - 0.47, z + 0.6], rot=[50, 0, 0],
                              comps=[comp("Renderer", mesh="steering wheel", materials=["cockpit trim"])]),
                          obj("Speed needle", pos=dial, comps=[comp("Renderer", mesh="gauge needle", materials=["needle"])]),
                          obj("Rev needle", pos=[dial[0] + 0.22, dial[1], dial[2]],
@@ -196,7 +203,7 @@ def vehicle(name, truck):
     doors = [obj(f"Door {i + 1}", pos=[size[0] / 2 + 0.04, lift - 0.15, z],
                  comps=[comp("Renderer", mesh=f"{model} door", materials=["vehicle trim", "glass"])]) for i, z in enumerate(door_z)]
     return obj(name, active=False, tag="Player", comps=body, children=shell + lamps(model) + doors + [
-        obj("Inside Camera", pos=eye, comps=[comp("Camera", enabled=False)]),
+        inside_camera(eye),
         cockpit(model, eye),
         obj("Riders", children=riders)] + wheels(axles, half_track, radius))
 
@@ -213,7 +220,8 @@ def canvas():
     return obj("Canvas", comps=[comp("Canvas", screenMatchMode="Expand", minimumWidth=1100)], children=[
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
         label("Coins", "", (1.0, 1.0), (-160, -50), (260, 60), extra=[comp("coinsHandler", coinText="Canvas/Coins")]),
-        obj("Parking", active=False, comps=[rect((0.5, 0.85), (0, 0), (400, 24)),
+        # The parking gauge and its label, under the objective's box at the top.
+        obj("Parking", active=False, comps=[rect((0.5, 1.0), (0, -390), (400, 24)),
                                             comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})],
             children=parking_label()),
         label("Thumbs up", "Parked!", (0.5, 0.75), (0, 0), active=False),
@@ -475,7 +483,7 @@ def cargo_rig():
         obj("Body", comps=[comp("Renderer", mesh=f"{model} body",
                                 materials=["truck_body", "truck1 accent", "vehicle trim", "vehicle metal"])]),
         obj("Glass", tag="Glass", comps=[comp("Renderer", mesh=f"{model} glass", materials=["glass"] * 3)])]
-        + lamps(model) + [obj("Inside Camera", pos=eye, comps=[comp("Camera", enabled=False)]), cockpit(model, eye),
+        + lamps(model) + [inside_camera(eye), cockpit(model, eye),
                           obj("Riders", children=riders)] + wheels(axles, half_track, radius))
 
 

@@ -127,7 +127,8 @@ TEST_F(AutopilotTest, PlaysTankerLevelsThroughTheOpeningCutScene) {
   EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
-// A cargo level: up to the trailer, coupled, and the rig delivers it on its kingpin into the bay.
+// A cargo level: up to the trailer, lined up ahead of it and backed onto its kingpin, coupled,
+// and the rig delivers it on its kingpin into the bay.
 TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   app::AutopilotOptions o;
   o.mode = 2;
@@ -139,6 +140,15 @@ TEST_F(AutopilotTest, CouplesTheTrailerAndDeliversItToTheEndPoint) {
   const eng::Vec3 bay = parked->position();
   ASSERT_TRUE(runUntil(pilot, "end point reached (CargoLevels/C1/End Point)", 300)) << transcript();
   EXPECT_TRUE(said("trailer coupled (CargoLevels/C1/Trailer/Coupling point)"));
+  // In this order, once each: the trailer couples only a truck that backs onto it.
+  const auto at = [&](const std::string& line) {
+    return std::find(lines().begin(), lines().end(), "autopilot: " + line) - lines().begin();
+  };
+  EXPECT_LT(at("lining up ahead of the trailer (CargoLevels/C1/Trailer)"),
+            at("reversing onto the trailer (CargoLevels/C1/Trailer)"));
+  EXPECT_LT(at("reversing onto the trailer (CargoLevels/C1/Trailer)"),
+            at("trailer coupled (CargoLevels/C1/Trailer/Coupling point)"));
+  EXPECT_EQ(count("missed the kingpin: pulling forward to back again"), 0);
   eng::World& w = program->world();
   eng::GameObject* rig = w.findByPath("Vehicles/Cargo rig");
   eng::GameObject* trailer = w.findByPath("CargoLevels/C1/Trailer");

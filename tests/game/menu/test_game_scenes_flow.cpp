@@ -119,6 +119,33 @@ TEST(GameScenes, ModeVehicleAndLevelLeadToTheLevelLoadingScreenWithTheRunState) 
   EXPECT_EQ(g.world.time().timeScale(), 1.0f);
 }
 
+// The truck screens show the chosen truck on a stand that turns slowly, half a degree a frame,
+// whichever truck is shown.
+TEST(GameScenes, TheTruckScreensTurnTheirTruckOnItsStand) {
+  for (const char* mode : {"oilTanker", "cargo"}) {
+    SCOPED_TRACE(mode);
+    Game g;
+    g.prefs().set("PrivacyAccepted", 1);
+    g.boot();
+    ASSERT_TRUE(g.reach(1, 6));
+    g.click("Canvas/mainmenu/play");
+    g.click(std::string("Canvas/mode_selection/") + mode);
+    const std::string screen = std::string("Canvas/") + (mode[0] == 'o' ? "trucks" : "cargoTrucks");
+    for (const char* truck : {"oil_tanker", "heavy_tanker"}) {
+      eng::GameObject& stand = g.at(screen + "/models/" + truck + "/Truck");
+      ASSERT_TRUE(stand.activeInHierarchy()) << truck;
+      const eng::Vec3 at = stand.position();
+      const float before = stand.eulerAngles().y;
+      g.frames(60);
+      float turned = stand.eulerAngles().y - before;
+      if (turned < 0) turned += 360;
+      EXPECT_NEAR(turned, 30, 1) << truck;
+      EXPECT_LT(eng::distance(stand.position(), at), 1e-3f) << "it turns in place";
+      g.click(screen + "/right");
+    }
+  }
+}
+
 TEST(GameScenes, ThePassengerRoadEndsInTheLevelSceneWithTheRunStateInPlace) {
   // The same start-up and menu scenes in front of a stand-in level scene at build index 2.
   Game g(CITYHAUL_SOURCE_DIR "/tests/fixtures/scenes/menus");
