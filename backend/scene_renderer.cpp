@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -242,7 +244,23 @@ struct WorldBox {
   }
 };
 
-constexpr int kFloatsPerVertex = 12;  // position, normal, uv, colour
+// One vertex as the driver keeps it (28 bytes; a software rasteriser keeps it in system memory):
+// the position and texture coordinates as floats (the city's coordinates run to kilometres and
+// its UVs to hundreds of repeats), the normal as signed bytes and the colour as bytes.
+struct PackedVertex {
+  float position[3];
+  std::int8_t normal[4];
+  float uv[2];
+  std::uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 28);
+
+std::int8_t snorm8(float x) {
+  return static_cast<std::int8_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 127.0f));
+}
+std::uint8_t unorm8(float x) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f));
+}
 
 // The lit program's stages with variant's settings: bit 0 TEXTURED, bit 1 SHADOWS.
 std::string litSource(int variant, const char* stage) {
@@ -256,8 +274,9 @@ bool isTextured(const eng::Material* m) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(std::string assetRoot)
+SceneRenderer::SceneRenderer(std::string assetRoot, bool releaseMeshData)
     : assetRoot_(std::move(assetRoot)),
+      releaseMeshData_(releaseMeshData),
       lit_{GlProgram(litSource(0, kLitVertex).c_str(), litSource(0, kLitFragment).c_str()),
            GlProgram(litSource(1, kLitVertex).c_str(), litSource(1, kLitFragment).c_str()),
            GlProgram(litSource(2, kLitVertex).c_str(), litSource(2, kLitFragment).c_str()),
@@ -318,16 +337,16 @@ void SceneRenderer::release(GpuMesh& m) {
 }
 
 SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) {
-  std::vector<float> v(mesh.vertexCount() * kFloatsPerVertex);
+  std::vector<PackedVertex> v(mesh.vertexCount());
   for (size_t i = 0; i < mesh.vertexCount(); ++i) {
-    float* f = &v[i * kFloatsPerVertex];
     const eng::Vec3 p = mesh.positions[i];
     const eng::Vec3 n = mesh.normals.empty() ? eng::Vec3{0, 1, 0} : mesh.normals[i];
     const eng::Vec2 uv = mesh.uvs.empty() ? eng::Vec2{} : mesh.uvs[i];
     const eng::Color c = mesh.colors.empty() ? eng::Color::white() : mesh.colors[i];
-    const float values[kFloatsPerVertex] = {p.x,  p.y,  p.z, n.x, n.y, n.z,
-                                            uv.x, uv.y, c.r, c.g, c.b, c.a};
-    std::memcpy(f, values, sizeof values);
+    v[i] = {{p.x, p.y, p.z},
+            {snorm8(n.x), snorm8(n.y), snorm8(n.z), 0},
+            {uv.x, uv.y},
+            {unorm8(c.r), unorm8(c.g), unorm8(c.b), unorm8(c.a)}};
   }
   GpuMesh g;
   g.boxUv = boxUv;
@@ -357,22 +376,23 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) 
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(PackedVertex)), v.data(),
                GL_STATIC_DRAW);
   glGenBuffers(1, &g.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = kFloatsPerVertex * sizeof(float);
-  const GLint sizes[4] = {3, 3, 2, 4};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
+  const GLsizei stride = sizeof(PackedVertex);
+  auto attribute = [&](GLuint a, GLint size, GLenum type, bool normalised, size_t offset) {
     glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offset * sizeof(float)));
-    offset += static_cast<size_t>(sizes[a]);
-  }
+    glVertexAttribPointer(a, size, type, normalised ? GL_TRUE : GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 3, GL_FLOAT, false, offsetof(PackedVertex, position));
+  attribute(1, 3, GL_BYTE, true, offsetof(PackedVertex, normal));
+  attribute(2, 2, GL_FLOAT, false, offsetof(PackedVertex, uv));
+  attribute(3, 4, GL_UNSIGNED_BYTE, true, offsetof(PackedVertex, color));
   for (GLuint a = 4; a < 8; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -386,19 +406,30 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
   auto it = meshes_.find(name);
   if (it != meshes_.end()) {
     // A library mesh that was replaced or removed is uploaded again.
-    if (!it->second.source || !library || library->revision() == libraryRevision_)
+    if (!it->second.serial || !library || library->revision() == libraryRevision_)
       return it->second;
-    if (library->find(name) == it->second.source) return it->second;
+    if (library->serial(name) == it->second.serial) return it->second;
     release(it->second);
     meshes_.erase(it);
   }
+  // Uploaded from the library (and, with releaseMeshData_, the library's lists let go).
+  auto fromLibrary = [&](const eng::Mesh& m) {
+    GpuMesh g = upload(m, false);
+    g.serial = library->serial(name);
+    if (releaseMeshData_) library->releaseVertexData(name);
+    return g;
+  };
   GpuMesh g;
   if (eng::Renderer::isPrimitive(name)) {
     g = upload(primitiveMesh(name), true);
   } else if (eng::MeshRef m = library ? library->find(name) : nullptr;
              m && m->triangleCount() > 0) {
-    g = upload(*m, false);
-    g.source = m;
+    g = fromLibrary(*m);
+  } else if (m && library->released(name)) {
+    // Given up by an earlier window's renderer: nothing left to upload.
+    if (reported_.insert(name).second)
+      world.console().error("mesh " + name +
+                            ": its vertex data was released after an earlier upload; not drawn");
   } else {
     // A model file, relative to the asset folder: loaded once into the library, so headless
     // code and later renderers see the same mesh. A file that does not load is refused with its
@@ -410,8 +441,12 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
     eng::Mesh loaded;
     std::string error;
     if (eng::loadModelFile(path, loaded, error)) {
-      g = upload(loaded, false);
-      if (library) g.source = library->define(name, std::move(loaded));
+      if (library) {
+        library->define(name, std::move(loaded));
+        g = fromLibrary(*library->find(name));
+      } else {
+        g = upload(loaded, false);
+      }
     } else {
       if (reported_.insert(name).second)
         world.console().error("model " + error + "; drawn as a box until it loads");

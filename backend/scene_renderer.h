@@ -51,7 +51,11 @@ struct DrawStats {
 class SceneRenderer {
  public:
   // `assetRoot`: the folder model files are named relative to ("" for the working folder).
-  explicit SceneRenderer(std::string assetRoot = "");
+  // With `releaseMeshData`, a library mesh gives its vertex and index lists up once they are
+  // uploaded (MeshLibrary::releaseVertexData): the driver's copy is the only one left. A later
+  // renderer of the same world then cannot draw those meshes, so a caller that opens another
+  // window on the world keeps them.
+  explicit SceneRenderer(std::string assetRoot = "", bool releaseMeshData = false);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -87,7 +91,7 @@ class SceneRenderer {
     // with a top texture draws them with it; the sub-mesh end when there are none.
     std::vector<uint32_t> topFirst;
     std::vector<eng::Bounds> subBounds;  // per sub-mesh, for culling and ordering each alone
-    eng::MeshRef source;                 // the library mesh it was made from (to see a replacement)
+    uint64_t serial = 0;  // of the library mesh it was made from (to see a replacement); 0: none
   };
   struct Item {
     const GpuMesh* mesh;
@@ -123,6 +127,7 @@ class SceneRenderer {
   void drawRange(uint32_t first, uint32_t count, size_t instances);
 
   std::string assetRoot_;
+  bool releaseMeshData_ = false;
   GlProgram lit_[4];  // without shadows (untextured, textured), with them (the same two)
   GlProgram depth_, sky_;
   GLuint skyVao_ = 0;

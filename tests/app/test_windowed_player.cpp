@@ -201,6 +201,9 @@ TEST_F(WindowedPlayer, DrawsLibraryMeshesBySubMeshAndAStandInForAModelThatDoesNo
   auto tank = pixel(img, 915, 285);
   EXPECT_LT(std::abs(tank[0] - tank[2]), 40);  // grey steel, not the sky or the grass
   EXPECT_LT(std::abs(tank[0] - tank[1]), 40);
+  // The library's lists were given up once uploaded (the picture above is a later frame's).
+  EXPECT_TRUE(world->service<eng::MeshLibrary>()->released("test/halves"));
+  EXPECT_EQ(world->service<eng::MeshLibrary>()->find("test/halves")->vertexCount(), 0u);
 }
 
 TEST_F(WindowedPlayer, ARendererFartherThanItsFarDistanceDrawsItsFarVersion) {
