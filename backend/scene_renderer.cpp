@@ -244,6 +244,19 @@ struct WorldBox {
   }
 };
 
+// Turns an RGBA picture of `w` x `h` upside down, in place.
+void flipRows(unsigned char* px, int w, int h) {
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<unsigned char> swap(row);
+  for (int y = 0; y < h / 2; ++y) {
+    unsigned char* a = px + static_cast<size_t>(y) * row;
+    unsigned char* b = px + static_cast<size_t>(h - 1 - y) * row;
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+}
+
 // One vertex as the driver keeps it (28 bytes; a software rasteriser keeps it in system memory):
 // the position and texture coordinates as floats (the city's coordinates run to kilometres and
 // its UVs to hundreds of repeats), the normal as signed bytes and the colour as bytes.
@@ -472,6 +485,9 @@ GLuint SceneRenderer::texture(eng::World& world, const std::string& name) {
     if (!px) {
       why = t->file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
     } else {
+      // A PNG's first row is the picture's top; the driver's first row is t = 0, the bottom of
+      // the texture coordinates (which run up the picture, see tools/make_textures.cpp).
+      flipRows(px, w, h);
       glGenTextures(1, &id);
       glBindTexture(GL_TEXTURE_2D, id);
       // The pictures are sRGB; the shader squares what it samples (cheaper than an sRGB

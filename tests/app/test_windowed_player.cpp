@@ -10,8 +10,10 @@
 #include "backend/primitive_meshes.h"
 #include "backend/screenshot.h"
 #include "engine/platform/application.h"
+#include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_registry.h"
 #include "engine/ui/text.h"
 #include "window_fixture.h"
 
@@ -204,6 +206,31 @@ TEST_F(WindowedPlayer, DrawsLibraryMeshesBySubMeshAndAStandInForAModelThatDoesNo
   // The library's lists were given up once uploaded (the picture above is a later frame's).
   EXPECT_TRUE(world->service<eng::MeshLibrary>()->released("test/halves"));
   EXPECT_EQ(world->service<eng::MeshLibrary>()->find("test/halves")->vertexCount(), 0u);
+}
+
+TEST_F(WindowedPlayer, APictureIsDrawnTheRightWayUp) {
+  // A picture red above and blue below, once over the depot's front face (4 m high).
+  backend::RgbaImage updown{4, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      updown.pixels.insert(updown.pixels.end(),
+                           y < 2 ? std::initializer_list<std::uint8_t>{230, 20, 20, 255}
+                                 : std::initializer_list<std::uint8_t>{20, 20, 230, 255});
+  const std::string file = std::string(CITYHAUL_BINARY_DIR) + "/windowed_updown.png";
+  ASSERT_TRUE(backend::writePng(file, updown));
+  world->service<eng::TextureRegistry>()->add("test/updown", file, 4, 4);
+  eng::Material m;
+  m.name = "Up Down";
+  m.mainTexture = "test/updown";
+  m.tiling = {0.25f, 0.25f};
+  auto* depot = object("Depot").getComponent<eng::Renderer>();
+  depot->materials = {world->service<eng::MaterialLibrary>()->define(m)};
+  ASSERT_EQ(player->run(), 0);
+  backend::RgbaImage img =
+      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  auto upper = pixel(img, 300, 215), lower = pixel(img, 300, 300);
+  EXPECT_GT(upper[0], upper[2] + 60);
+  EXPECT_GT(lower[2], lower[0] + 60);
 }
 
 TEST_F(WindowedPlayer, ARendererFartherThanItsFarDistanceDrawsItsFarVersion) {
