@@ -343,6 +343,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::release(GpuMesh& m) {
+  for (GpuMesh::LookColours& l : m.looks) {
+    glDeleteBuffers(1, &l.vbo);
+    glDeleteVertexArrays(1, &l.vao);
+  }
   glDeleteBuffers(1, &m.vbo);
   glDeleteBuffers(1, &m.ebo);
   glDeleteVertexArrays(1, &m.vao);
@@ -397,18 +401,47 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) 
                static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                GL_STATIC_DRAW);
   const GLsizei stride = sizeof(PackedVertex);
-  auto attribute = [&](GLuint a, GLint size, GLenum type, bool normalised, size_t offset) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, size, type, normalised ? GL_TRUE : GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offset));
+  // The vertex attributes of the bound vertex array: all from `vbo`, or, with `colours`, the
+  // colour from that buffer of one RGBA8 colour a vertex.
+  auto attributes = [&](GLuint colours) {
+    auto attribute = [&](GLuint a, GLint size, GLenum type, bool normalised, GLsizei step,
+                         size_t offset) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, size, type, normalised ? GL_TRUE : GL_FALSE, step,
+                            reinterpret_cast<const void*>(offset));
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    attribute(0, 3, GL_FLOAT, false, stride, offsetof(PackedVertex, position));
+    attribute(1, 3, GL_BYTE, true, stride, offsetof(PackedVertex, normal));
+    attribute(2, 2, GL_FLOAT, false, stride, offsetof(PackedVertex, uv));
+    if (colours) {
+      glBindBuffer(GL_ARRAY_BUFFER, colours);
+      attribute(3, 4, GL_UNSIGNED_BYTE, true, 4, 0);
+    } else {
+      attribute(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(PackedVertex, color));
+    }
+    for (GLuint a = 4; a < 8; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
   };
-  attribute(0, 3, GL_FLOAT, false, offsetof(PackedVertex, position));
-  attribute(1, 3, GL_BYTE, true, offsetof(PackedVertex, normal));
-  attribute(2, 2, GL_FLOAT, false, offsetof(PackedVertex, uv));
-  attribute(3, 4, GL_UNSIGNED_BYTE, true, offsetof(PackedVertex, color));
-  for (GLuint a = 4; a < 8; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
+  attributes(0);
+  for (const auto& [look, colors] : mesh.lookColors) {
+    std::vector<std::uint8_t> c(colors.size() * 4);
+    for (size_t i = 0; i < colors.size(); ++i) {
+      const std::uint8_t rgba[4] = {unorm8(colors[i].r), unorm8(colors[i].g), unorm8(colors[i].b),
+                                    unorm8(colors[i].a)};
+      std::memcpy(&c[i * 4], rgba, 4);
+    }
+    GpuMesh::LookColours& l = g.looks.emplace_back();
+    l.look = look;
+    glGenBuffers(1, &l.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, l.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size()), c.data(), GL_STATIC_DRAW);
+    glGenVertexArrays(1, &l.vao);
+    glBindVertexArray(l.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    attributes(l.vbo);
   }
   glBindVertexArray(0);
   return g;
@@ -644,7 +677,7 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
       first = false;
     }
     if (boxUv >= 0) glUniform1i(boxUv, it.mesh->boxUv ? 1 : 0);
-    glBindVertexArray(it.mesh->vao);
+    glBindVertexArray(it.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint c = 0; c < 4; ++c)
       glVertexAttribPointer(
@@ -868,6 +901,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
       }
     }
     if (seen) ++stats_.renderers;
+    const GLuint vao = m->vaoFor(look.name);
     for (uint32_t s = 0; s < m->subMeshes.size(); ++s) {
       if (m->subMeshes[s].indexCount == 0) continue;
       // A sub-mesh without a material slot of its own takes the last one.
@@ -884,14 +918,14 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
         // Far to near by the centre, so nearer glass blends over farther.
         if (seen && mat->color.a > 0 && frustum.sees(part.centre, part.extent))
           transparent_.push_back(
-              {m, s, mat, model, (view * glm::vec4(part.centre, 1)).z, r->castShadows});
+              {m, vao, s, mat, model, (view * glm::vec4(part.centre, 1)).z, r->castShadows});
         continue;
       }
       // Opaque parts go near to far by their nearest point: what is in front hides the rest
       // before it is shaded.
       if (seen && frustum.sees(part.centre, part.extent))
-        opaque_.push_back({m, s, mat, model, part.distance(camPos), r->castShadows});
-      if (casts) casters_.push_back({m, s, mat, model, 0, true});
+        opaque_.push_back({m, vao, s, mat, model, part.distance(camPos), r->castShadows});
+      if (casts) casters_.push_back({m, m->vao, s, mat, model, 0, true});
     }
   });
   stats_.opaque = static_cast<int>(opaque_.size());

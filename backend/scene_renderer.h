@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -84,6 +85,19 @@ class SceneRenderer {
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
+    // A look's own vertex colours (eng::Mesh::lookColors): its colour buffer, and a vertex array
+    // that takes the colours from it and the rest from `vbo`.
+    struct LookColours {
+      std::string look;
+      GLuint vao = 0, vbo = 0;
+    };
+    std::vector<LookColours> looks;
+    // The vertex array to draw under the look of that name.
+    GLuint vaoFor(std::string_view look) const {
+      for (const LookColours& l : looks)
+        if (l.look == look) return l.vao;
+      return vao;
+    }
     std::vector<eng::SubMesh> subMeshes;
     eng::Bounds bounds;
     bool boxUv = false;  // a primitive: faces are mapped by their size in metres
@@ -95,6 +109,7 @@ class SceneRenderer {
   };
   struct Item {
     const GpuMesh* mesh;
+    GLuint vao;  // the mesh's, or its look's (GpuMesh::vaoFor)
     uint32_t subMesh;
     const eng::Material* material;
     glm::mat4 model;

@@ -120,6 +120,10 @@ std::string Mesh::validate() const {
     return "uvs: " + std::to_string(uvs.size()) + " for " + std::to_string(n) + " vertices";
   if (!colors.empty() && colors.size() != n)
     return "colors: " + std::to_string(colors.size()) + " for " + std::to_string(n) + " vertices";
+  for (const auto& [look, c] : lookColors)
+    if (c.size() != n)
+      return "colors of look " + look + ": " + std::to_string(c.size()) + " for " +
+             std::to_string(n) + " vertices";
   if (indices.size() % 3 != 0)
     return "index count " + std::to_string(indices.size()) + " is not a whole number of triangles";
   for (size_t k = 0; k < indices.size(); ++k)

@@ -49,6 +49,10 @@ class Mesh {
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
   std::vector<Color> colors;
+  // Vertex colours a look draws in place of `colors` (look name to a list as long as
+  // `positions`): a far version whose plain parts are baked into vertex colours keeps the snow
+  // look's roofs white.
+  std::map<std::string, std::vector<Color>, std::less<>> lookColors;
   std::vector<uint32_t> indices;
   std::vector<SubMesh> subMeshes;
   Bounds bounds;
