@@ -757,7 +757,23 @@ void SceneRenderer::ensureTarget(int width, int height) {
   targetHeight_ = height;
 }
 
+void SceneRenderer::releaseStaleMeshes(const eng::MeshLibrary& library) {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.serial && library.serial(it->first) != it->second.serial) {
+      release(it->second);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void SceneRenderer::draw(eng::World& world, int width, int height) {
+  // The driver's copies of library meshes that were removed or replaced (a scene's city gone
+  // with its scene) go before anything new is uploaded.
+  if (auto* library = world.service<eng::MeshLibrary>();
+      library && library->revision() != libraryRevision_)
+    releaseStaleMeshes(*library);
   auto* settings = world.service<eng::RenderSettings>();
   quality_ = settings ? settings->activeQuality(world.service<eng::PreferenceStore>())
                       : eng::RenderQuality::High;

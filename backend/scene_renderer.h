@@ -126,6 +126,8 @@ class SceneRenderer {
   const GpuMesh& mesh(eng::World& world, const std::string& name);
   GpuMesh upload(const eng::Mesh& m, bool boxUv);
   void release(GpuMesh& m);
+  // Releases the uploads of library meshes the library no longer holds in that definition.
+  void releaseStaleMeshes(const eng::MeshLibrary& library);
   GLuint texture(eng::World& world, const std::string& name);
   void ensureShadowMap(int size);
   void ensureTarget(int width, int height);
