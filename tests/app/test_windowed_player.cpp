@@ -208,6 +208,44 @@ TEST_F(WindowedPlayer, DrawsLibraryMeshesBySubMeshAndAStandInForAModelThatDoesNo
   EXPECT_EQ(world->service<eng::MeshLibrary>()->find("test/halves")->vertexCount(), 0u);
 }
 
+TEST_F(WindowedPlayer, ASecondWindowDrawsTheLibraryMeshesOnlyWhenTheFirstKeptThem) {
+  const eng::Mesh box = backend::primitiveMesh("cube");
+  world->service<eng::MeshLibrary>()->define("test/kept", box);
+  world->service<eng::MeshLibrary>()->define("test/given up", box);
+  auto* depot = object("Depot").getComponent<eng::Renderer>();
+  auto* tank = object("Fuel Tank").getComponent<eng::Renderer>();
+  depot->mesh = "test/given up";
+  ASSERT_EQ(player->run(), 0);
+  player.reset();
+  // A window that keeps them leaves the library's lists whole for the next one.
+  depot->mesh = "test/kept";
+  backend::PlayerOptions options;
+  options.vsync = false;
+  options.sound = false;
+  options.frames = 2;
+  options.keepMeshData = true;
+  {
+    backend::Player keeping(*world, options);
+    std::string error;
+    ASSERT_TRUE(keeping.open(error)) << error;
+    ASSERT_EQ(keeping.run(), 0);
+  }
+  EXPECT_FALSE(world->service<eng::MeshLibrary>()->released("test/kept"));
+  // The mesh the first window gave up is refused once, and the window runs on without it.
+  tank->mesh = "test/given up";
+  options.keepMeshData = false;
+  backend::Player later(*world, options);
+  std::string error;
+  ASSERT_TRUE(later.open(error)) << error;
+  ASSERT_EQ(later.run(), 0);
+  size_t refusals = 0;
+  for (const std::string& line : world->console().lines())
+    if (line.find("mesh test/given up: its vertex data was released") != std::string::npos)
+      ++refusals;
+  EXPECT_EQ(refusals, 1u);
+  EXPECT_TRUE(world->service<eng::MeshLibrary>()->released("test/kept"));  // this one let go
+}
+
 TEST_F(WindowedPlayer, APictureIsDrawnTheRightWayUp) {
   // A picture red above and blue below, once over the depot's front face (4 m high).
   backend::RgbaImage updown{4, 4, {}};
