@@ -30,7 +30,8 @@ namespace backend {
 
 // What needs the GL context: made after it, destroyed before it.
 struct Player::Gl {
-  Gl(const Font& font, const std::string& assetRoot) : scene(assetRoot), painter(font) {}
+  Gl(const Font& font, const PlayerOptions& o)
+      : scene(o.assetRoot, !o.keepMeshData), painter(font) {}
   SceneRenderer scene;
   UiPainter painter;
   RgbaImage lastFrame;
@@ -142,7 +143,7 @@ bool Player::open(std::string& error) {
     world_.console().log("player: cannot read the font " + options_.fontPath +
                          "; texts are not drawn");
   try {
-    gl_ = std::make_unique<Gl>(*font_, options_.assetRoot);
+    gl_ = std::make_unique<Gl>(*font_, options_);
   } catch (const std::exception& e) {
     error = e.what();
     return false;

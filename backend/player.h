@@ -56,6 +56,10 @@ struct PlayerOptions {
   std::string flight;     // a camera flight (backend/flight.h): flies it, prints its figures, stops
   Flight::RouteSource flightRoute;  // where a route flight finds the level's route
   std::string frameStats;           // a CSV file of per-frame figures, written when the loop ends
+  // The world's library meshes keep their vertex lists after they are uploaded. Off, the
+  // driver's copy is the only one (half the memory of the meshes on a software rasteriser), and
+  // another window opened on the same world later cannot draw them: callers that do so keep them.
+  bool keepMeshData = false;
 };
 
 class Player {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -242,7 +244,36 @@ struct WorldBox {
   }
 };
 
-constexpr int kFloatsPerVertex = 12;  // position, normal, uv, colour
+// Turns an RGBA picture of `w` x `h` upside down, in place.
+void flipRows(unsigned char* px, int w, int h) {
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<unsigned char> swap(row);
+  for (int y = 0; y < h / 2; ++y) {
+    unsigned char* a = px + static_cast<size_t>(y) * row;
+    unsigned char* b = px + static_cast<size_t>(h - 1 - y) * row;
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+}
+
+// One vertex as the driver keeps it (28 bytes; a software rasteriser keeps it in system memory):
+// the position and texture coordinates as floats (the city's coordinates run to kilometres and
+// its UVs to hundreds of repeats), the normal as signed bytes and the colour as bytes.
+struct PackedVertex {
+  float position[3];
+  std::int8_t normal[4];
+  float uv[2];
+  std::uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 28);
+
+std::int8_t snorm8(float x) {
+  return static_cast<std::int8_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 127.0f));
+}
+std::uint8_t unorm8(float x) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f));
+}
 
 // The lit program's stages with variant's settings: bit 0 TEXTURED, bit 1 SHADOWS.
 std::string litSource(int variant, const char* stage) {
@@ -256,8 +287,9 @@ bool isTextured(const eng::Material* m) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(std::string assetRoot)
+SceneRenderer::SceneRenderer(std::string assetRoot, bool releaseMeshData)
     : assetRoot_(std::move(assetRoot)),
+      releaseMeshData_(releaseMeshData),
       lit_{GlProgram(litSource(0, kLitVertex).c_str(), litSource(0, kLitFragment).c_str()),
            GlProgram(litSource(1, kLitVertex).c_str(), litSource(1, kLitFragment).c_str()),
            GlProgram(litSource(2, kLitVertex).c_str(), litSource(2, kLitFragment).c_str()),
@@ -311,6 +343,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::release(GpuMesh& m) {
+  for (GpuMesh::LookColours& l : m.looks) {
+    glDeleteBuffers(1, &l.vbo);
+    glDeleteVertexArrays(1, &l.vao);
+  }
   glDeleteBuffers(1, &m.vbo);
   glDeleteBuffers(1, &m.ebo);
   glDeleteVertexArrays(1, &m.vao);
@@ -318,16 +354,16 @@ void SceneRenderer::release(GpuMesh& m) {
 }
 
 SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) {
-  std::vector<float> v(mesh.vertexCount() * kFloatsPerVertex);
+  std::vector<PackedVertex> v(mesh.vertexCount());
   for (size_t i = 0; i < mesh.vertexCount(); ++i) {
-    float* f = &v[i * kFloatsPerVertex];
     const eng::Vec3 p = mesh.positions[i];
     const eng::Vec3 n = mesh.normals.empty() ? eng::Vec3{0, 1, 0} : mesh.normals[i];
     const eng::Vec2 uv = mesh.uvs.empty() ? eng::Vec2{} : mesh.uvs[i];
     const eng::Color c = mesh.colors.empty() ? eng::Color::white() : mesh.colors[i];
-    const float values[kFloatsPerVertex] = {p.x,  p.y,  p.z, n.x, n.y, n.z,
-                                            uv.x, uv.y, c.r, c.g, c.b, c.a};
-    std::memcpy(f, values, sizeof values);
+    v[i] = {{p.x, p.y, p.z},
+            {snorm8(n.x), snorm8(n.y), snorm8(n.z), 0},
+            {uv.x, uv.y},
+            {unorm8(c.r), unorm8(c.g), unorm8(c.b), unorm8(c.a)}};
   }
   GpuMesh g;
   g.boxUv = boxUv;
@@ -357,25 +393,55 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) 
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(PackedVertex)), v.data(),
                GL_STATIC_DRAW);
   glGenBuffers(1, &g.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = kFloatsPerVertex * sizeof(float);
-  const GLint sizes[4] = {3, 3, 2, 4};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offset * sizeof(float)));
-    offset += static_cast<size_t>(sizes[a]);
-  }
-  for (GLuint a = 4; a < 8; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
+  const GLsizei stride = sizeof(PackedVertex);
+  // The vertex attributes of the bound vertex array: all from `vbo`, or, with `colours`, the
+  // colour from that buffer of one RGBA8 colour a vertex.
+  auto attributes = [&](GLuint colours) {
+    auto attribute = [&](GLuint a, GLint size, GLenum type, bool normalised, GLsizei step,
+                         size_t offset) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, size, type, normalised ? GL_TRUE : GL_FALSE, step,
+                            reinterpret_cast<const void*>(offset));
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    attribute(0, 3, GL_FLOAT, false, stride, offsetof(PackedVertex, position));
+    attribute(1, 3, GL_BYTE, true, stride, offsetof(PackedVertex, normal));
+    attribute(2, 2, GL_FLOAT, false, stride, offsetof(PackedVertex, uv));
+    if (colours) {
+      glBindBuffer(GL_ARRAY_BUFFER, colours);
+      attribute(3, 4, GL_UNSIGNED_BYTE, true, 4, 0);
+    } else {
+      attribute(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(PackedVertex, color));
+    }
+    for (GLuint a = 4; a < 8; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  };
+  attributes(0);
+  for (const auto& [look, colors] : mesh.lookColors) {
+    std::vector<std::uint8_t> c(colors.size() * 4);
+    for (size_t i = 0; i < colors.size(); ++i) {
+      const std::uint8_t rgba[4] = {unorm8(colors[i].r), unorm8(colors[i].g), unorm8(colors[i].b),
+                                    unorm8(colors[i].a)};
+      std::memcpy(&c[i * 4], rgba, 4);
+    }
+    GpuMesh::LookColours& l = g.looks.emplace_back();
+    l.look = look;
+    glGenBuffers(1, &l.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, l.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size()), c.data(), GL_STATIC_DRAW);
+    glGenVertexArrays(1, &l.vao);
+    glBindVertexArray(l.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    attributes(l.vbo);
   }
   glBindVertexArray(0);
   return g;
@@ -386,19 +452,30 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
   auto it = meshes_.find(name);
   if (it != meshes_.end()) {
     // A library mesh that was replaced or removed is uploaded again.
-    if (!it->second.source || !library || library->revision() == libraryRevision_)
+    if (!it->second.serial || !library || library->revision() == libraryRevision_)
       return it->second;
-    if (library->find(name) == it->second.source) return it->second;
+    if (library->serial(name) == it->second.serial) return it->second;
     release(it->second);
     meshes_.erase(it);
   }
+  // Uploaded from the library (and, with releaseMeshData_, the library's lists let go).
+  auto fromLibrary = [&](const eng::Mesh& m) {
+    GpuMesh g = upload(m, false);
+    g.serial = library->serial(name);
+    if (releaseMeshData_) library->releaseVertexData(name);
+    return g;
+  };
   GpuMesh g;
   if (eng::Renderer::isPrimitive(name)) {
     g = upload(primitiveMesh(name), true);
   } else if (eng::MeshRef m = library ? library->find(name) : nullptr;
              m && m->triangleCount() > 0) {
-    g = upload(*m, false);
-    g.source = m;
+    g = fromLibrary(*m);
+  } else if (m && library->released(name)) {
+    // Given up by an earlier window's renderer: nothing left to upload.
+    if (reported_.insert(name).second)
+      world.console().error("mesh " + name +
+                            ": its vertex data was released after an earlier upload; not drawn");
   } else {
     // A model file, relative to the asset folder: loaded once into the library, so headless
     // code and later renderers see the same mesh. A file that does not load is refused with its
@@ -410,8 +487,12 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
     eng::Mesh loaded;
     std::string error;
     if (eng::loadModelFile(path, loaded, error)) {
-      g = upload(loaded, false);
-      if (library) g.source = library->define(name, std::move(loaded));
+      if (library) {
+        library->define(name, std::move(loaded));
+        g = fromLibrary(*library->find(name));
+      } else {
+        g = upload(loaded, false);
+      }
     } else {
       if (reported_.insert(name).second)
         world.console().error("model " + error + "; drawn as a box until it loads");
@@ -437,6 +518,9 @@ GLuint SceneRenderer::texture(eng::World& world, const std::string& name) {
     if (!px) {
       why = t->file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
     } else {
+      // A PNG's first row is the picture's top; the driver's first row is t = 0, the bottom of
+      // the texture coordinates (which run up the picture, see tools/make_textures.cpp).
+      flipRows(px, w, h);
       glGenTextures(1, &id);
       glBindTexture(GL_TEXTURE_2D, id);
       // The pictures are sRGB; the shader squares what it samples (cheaper than an sRGB
@@ -593,7 +677,7 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
       first = false;
     }
     if (boxUv >= 0) glUniform1i(boxUv, it.mesh->boxUv ? 1 : 0);
-    glBindVertexArray(it.mesh->vao);
+    glBindVertexArray(it.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint c = 0; c < 4; ++c)
       glVertexAttribPointer(
@@ -673,7 +757,23 @@ void SceneRenderer::ensureTarget(int width, int height) {
   targetHeight_ = height;
 }
 
+void SceneRenderer::releaseStaleMeshes(const eng::MeshLibrary& library) {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.serial && library.serial(it->first) != it->second.serial) {
+      release(it->second);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void SceneRenderer::draw(eng::World& world, int width, int height) {
+  // The driver's copies of library meshes that were removed or replaced (a scene's city gone
+  // with its scene) go before anything new is uploaded.
+  if (auto* library = world.service<eng::MeshLibrary>();
+      library && library->revision() != libraryRevision_)
+    releaseStaleMeshes(*library);
   auto* settings = world.service<eng::RenderSettings>();
   quality_ = settings ? settings->activeQuality(world.service<eng::PreferenceStore>())
                       : eng::RenderQuality::High;
@@ -817,6 +917,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
       }
     }
     if (seen) ++stats_.renderers;
+    const GLuint vao = m->vaoFor(look.name);
     for (uint32_t s = 0; s < m->subMeshes.size(); ++s) {
       if (m->subMeshes[s].indexCount == 0) continue;
       // A sub-mesh without a material slot of its own takes the last one.
@@ -833,14 +934,14 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
         // Far to near by the centre, so nearer glass blends over farther.
         if (seen && mat->color.a > 0 && frustum.sees(part.centre, part.extent))
           transparent_.push_back(
-              {m, s, mat, model, (view * glm::vec4(part.centre, 1)).z, r->castShadows});
+              {m, vao, s, mat, model, (view * glm::vec4(part.centre, 1)).z, r->castShadows});
         continue;
       }
       // Opaque parts go near to far by their nearest point: what is in front hides the rest
       // before it is shaded.
       if (seen && frustum.sees(part.centre, part.extent))
-        opaque_.push_back({m, s, mat, model, part.distance(camPos), r->castShadows});
-      if (casts) casters_.push_back({m, s, mat, model, 0, true});
+        opaque_.push_back({m, vao, s, mat, model, part.distance(camPos), r->castShadows});
+      if (casts) casters_.push_back({m, m->vao, s, mat, model, 0, true});
     }
   });
   stats_.opaque = static_cast<int>(opaque_.size());

@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -51,7 +52,11 @@ struct DrawStats {
 class SceneRenderer {
  public:
   // `assetRoot`: the folder model files are named relative to ("" for the working folder).
-  explicit SceneRenderer(std::string assetRoot = "");
+  // With `releaseMeshData`, a library mesh gives its vertex and index lists up once they are
+  // uploaded (MeshLibrary::releaseVertexData): the driver's copy is the only one left. A later
+  // renderer of the same world then cannot draw those meshes, so a caller that opens another
+  // window on the world keeps them.
+  explicit SceneRenderer(std::string assetRoot = "", bool releaseMeshData = false);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -80,6 +85,19 @@ class SceneRenderer {
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
+    // A look's own vertex colours (eng::Mesh::lookColors): its colour buffer, and a vertex array
+    // that takes the colours from it and the rest from `vbo`.
+    struct LookColours {
+      std::string look;
+      GLuint vao = 0, vbo = 0;
+    };
+    std::vector<LookColours> looks;
+    // The vertex array to draw under the look of that name.
+    GLuint vaoFor(std::string_view look) const {
+      for (const LookColours& l : looks)
+        if (l.look == look) return l.vao;
+      return vao;
+    }
     std::vector<eng::SubMesh> subMeshes;
     eng::Bounds bounds;
     bool boxUv = false;  // a primitive: faces are mapped by their size in metres
@@ -87,10 +105,11 @@ class SceneRenderer {
     // with a top texture draws them with it; the sub-mesh end when there are none.
     std::vector<uint32_t> topFirst;
     std::vector<eng::Bounds> subBounds;  // per sub-mesh, for culling and ordering each alone
-    eng::MeshRef source;                 // the library mesh it was made from (to see a replacement)
+    uint64_t serial = 0;  // of the library mesh it was made from (to see a replacement); 0: none
   };
   struct Item {
     const GpuMesh* mesh;
+    GLuint vao;  // the mesh's, or its look's (GpuMesh::vaoFor)
     uint32_t subMesh;
     const eng::Material* material;
     glm::mat4 model;
@@ -107,6 +126,8 @@ class SceneRenderer {
   const GpuMesh& mesh(eng::World& world, const std::string& name);
   GpuMesh upload(const eng::Mesh& m, bool boxUv);
   void release(GpuMesh& m);
+  // Releases the uploads of library meshes the library no longer holds in that definition.
+  void releaseStaleMeshes(const eng::MeshLibrary& library);
   GLuint texture(eng::World& world, const std::string& name);
   void ensureShadowMap(int size);
   void ensureTarget(int width, int height);
@@ -123,6 +144,7 @@ class SceneRenderer {
   void drawRange(uint32_t first, uint32_t count, size_t instances);
 
   std::string assetRoot_;
+  bool releaseMeshData_ = false;
   GlProgram lit_[4];  // without shadows (untextured, textured), with them (the same two)
   GlProgram depth_, sky_;
   GLuint skyVao_ = 0;

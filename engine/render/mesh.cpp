@@ -120,6 +120,10 @@ std::string Mesh::validate() const {
     return "uvs: " + std::to_string(uvs.size()) + " for " + std::to_string(n) + " vertices";
   if (!colors.empty() && colors.size() != n)
     return "colors: " + std::to_string(colors.size()) + " for " + std::to_string(n) + " vertices";
+  for (const auto& [look, c] : lookColors)
+    if (c.size() != n)
+      return "colors of look " + look + ": " + std::to_string(c.size()) + " for " +
+             std::to_string(n) + " vertices";
   if (indices.size() % 3 != 0)
     return "index count " + std::to_string(indices.size()) + " is not a whole number of triangles";
   for (size_t k = 0; k < indices.size(); ++k)
@@ -138,13 +142,13 @@ std::string Mesh::validate() const {
 
 MeshRef MeshLibrary::find(std::string_view name) const {
   auto it = meshes_.find(name);
-  return it == meshes_.end() ? nullptr : it->second;
+  return it == meshes_.end() ? nullptr : it->second.mesh;
 }
 
 MeshRef MeshLibrary::define(std::string name, Mesh mesh) {
   mesh.name = name;
   auto ref = std::make_shared<const Mesh>(std::move(mesh));
-  meshes_[std::move(name)] = ref;
+  meshes_[std::move(name)] = {ref, ++serials_, false};
   ++revision_;
   return ref;
 }
@@ -155,6 +159,30 @@ bool MeshLibrary::erase(std::string_view name) {
   meshes_.erase(it);
   ++revision_;
   return true;
+}
+
+uint64_t MeshLibrary::serial(std::string_view name) const {
+  auto it = meshes_.find(name);
+  return it == meshes_.end() ? 0 : it->second.serial;
+}
+
+bool MeshLibrary::releaseVertexData(std::string_view name) {
+  auto it = meshes_.find(name);
+  if (it == meshes_.end()) return false;
+  if (it->second.released) return true;
+  // A new mesh of the outline only: whoever still holds the full one keeps it until they let go.
+  Mesh outline;
+  outline.name = it->second.mesh->name;
+  outline.subMeshes = it->second.mesh->subMeshes;
+  outline.bounds = it->second.mesh->bounds;
+  it->second.mesh = std::make_shared<const Mesh>(std::move(outline));
+  it->second.released = true;
+  return true;
+}
+
+bool MeshLibrary::released(std::string_view name) const {
+  auto it = meshes_.find(name);
+  return it != meshes_.end() && it->second.released;
 }
 
 }  // namespace eng

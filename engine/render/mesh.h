@@ -49,6 +49,10 @@ class Mesh {
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
   std::vector<Color> colors;
+  // Vertex colours a look draws in place of `colors` (look name to a list as long as
+  // `positions`): a far version whose plain parts are baked into vertex colours keeps the snow
+  // look's roofs white.
+  std::map<std::string, std::vector<Color>, std::less<>> lookColors;
   std::vector<uint32_t> indices;
   std::vector<SubMesh> subMeshes;
   Bounds bounds;
@@ -79,6 +83,12 @@ using MeshRef = std::shared_ptr<const Mesh>;
 
 // Named meshes shared by every renderer of a world (a built mesh is registered once, and renderers
 // name it in their `mesh` field, like the built-in primitives).
+//
+// A windowed run draws from the graphics driver's copy of each mesh; with a software rasteriser
+// that copy is in system memory too, so the drawing side may give the library's vertex and index
+// lists up once it has uploaded them (`releaseVertexData`): the mesh keeps its name, sub-meshes
+// and bounds, and is then `released()`. Headless runs keep every list (colliders, tests and tools
+// read them).
 class MeshLibrary {
  public:
   MeshRef find(std::string_view name) const;
@@ -88,10 +98,24 @@ class MeshLibrary {
   size_t size() const { return meshes_.size(); }
   // Counts a replacement or removal, so a backend knows to upload again.
   uint64_t revision() const { return revision_; }
+  // Which definition the mesh of that name is: a new number on every define(), kept by
+  // releaseVertexData(); 0 when there is none.
+  uint64_t serial(std::string_view name) const;
+  // Frees the vertex and index lists of the mesh under `name` (for a drawing side that holds its
+  // own copy). Neither a replacement nor a revision; false when there is no such mesh.
+  bool releaseVertexData(std::string_view name);
+  // Whether the mesh under `name` gave its lists up.
+  bool released(std::string_view name) const;
 
  private:
-  std::map<std::string, MeshRef, std::less<>> meshes_;
+  struct Entry {
+    MeshRef mesh;
+    uint64_t serial = 0;
+    bool released = false;
+  };
+  std::map<std::string, Entry, std::less<>> meshes_;
   uint64_t revision_ = 0;
+  uint64_t serials_ = 0;
 };
 
 }  // namespace eng

@@ -207,7 +207,8 @@ struct Builder {
       Vec2 uv;
       if (uvs) {
         auto t = uvs->get(i);
-        uv = {t[0], t[1]};
+        // glTF's v runs down the picture from its top; the engine's runs up from its bottom.
+        uv = {t[0], 1 - t[1]};
       }
       Color c = base;
       if (colors) {

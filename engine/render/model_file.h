@@ -6,6 +6,7 @@
 // draws them); primitives without a material go into sub-mesh 0. The material's base colour
 // factor (times COLOR_0, when the file has it) becomes the vertex colour, which the renderer's
 // material colour tints. The file's images are not read: materials come from the material table.
+// Texture coordinates are turned to the engine's, whose v runs up the picture (glTF's runs down).
 // glTF is right-handed with the model facing +Z; the engine is left-handed, so X is mirrored
 // (the model still faces +Z, its right side on +X) and the winding comes out clockwise.
 #pragma once

@@ -62,17 +62,28 @@ void CityWorld::onCreate() {
 namespace {
 
 // A material the far version can draw as vertex colour: one colour, no texture, no light of its
-// own, opaque, the same in every look.
-bool isPlain(const Material& m) {
-  return m.mainTexture.empty() && m.topTexture.empty() && m.lookVariants.empty() &&
-         m.shader == Material{}.shader && m.color.a >= 1 && m.emission == Color::black();
+// own, opaque.
+bool isPlainColour(const Material& m) {
+  return m.mainTexture.empty() && m.topTexture.empty() && m.shader == Material{}.shader &&
+         m.color.a >= 1 && m.emission == Color::black();
+}
+
+// Plain in every look: the material, and each look's variant of it (found in `library`).
+bool isPlain(const Material& m, const MaterialLibrary* library) {
+  if (!isPlainColour(m)) return false;
+  for (const auto& [look, name] : m.lookVariants) {
+    const auto variant = library ? library->find(name) : nullptr;
+    if (!variant || !isPlainColour(*variant)) return false;
+  }
+  return true;
 }
 
 // The far version drawn in as few calls as it can be: its plain parts merged into sub-mesh 0,
-// each vertex in its material's colour (drawn with `plain`, a white material); parts of any
-// other material keep sub-meshes and materials of their own. `slots` gets the materials.
+// each vertex in its material's colour (drawn with `plain`, a white material), and in the colour
+// of the material's variant under each look that has one (Mesh::lookColors); parts of any other
+// material keep sub-meshes and materials of their own. `slots` gets the materials.
 Mesh bakeFar(const Mesh& far, const std::vector<MaterialRef>& materials, const MaterialRef& plain,
-             std::vector<MaterialRef>& slots) {
+             const MaterialLibrary* library, std::vector<MaterialRef>& slots) {
   Mesh out;
   out.name = far.name;
   out.positions = far.positions;
@@ -82,16 +93,27 @@ Mesh bakeFar(const Mesh& far, const std::vector<MaterialRef>& materials, const M
   std::vector<size_t> own;
   out.beginSubMesh();
   slots = {plain};
+  // The looks the plain parts have variants under.
+  for (const MaterialRef& m : materials)
+    if (m && isPlain(*m, library))
+      for (const auto& [look, name] : m->lookVariants) out.lookColors[look];
+  for (auto& [look, colors] : out.lookColors) colors.assign(far.positions.size(), Color::white());
   for (size_t s = 0; s < far.subMeshes.size(); ++s) {
     const SubMesh& sm = far.subMeshes[s];
     const MaterialRef& m = materials[std::min(s, materials.size() - 1)];
-    if (!m || !isPlain(*m)) {
+    if (!m || !isPlain(*m, library)) {
       own.push_back(s);
       continue;
     }
     for (uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; ++i) {
-      out.colors[far.indices[i]] = m->color;
-      out.indices.push_back(far.indices[i]);
+      const uint32_t v = far.indices[i];
+      out.colors[v] = m->color;
+      for (auto& [look, colors] : out.lookColors) {
+        const auto variant = m->lookVariants.find(look);
+        colors[v] =
+            variant == m->lookVariants.end() ? m->color : library->find(variant->second)->color;
+      }
+      out.indices.push_back(v);
     }
     out.subMeshes.back().indexCount += sm.indexCount;
   }
@@ -156,8 +178,8 @@ void CityWorld::build(city::CityGeometry& g) {
       r.farMesh = tile.far.name;
       r.farDistance = farDistance;
       meshNames_.push_back(tile.far.name);
-      meshes->define(meshNames_.back(),
-                     bakeFar(tile.far, farMaterials, material("city far"), r.farMaterials));
+      meshes->define(meshNames_.back(), bakeFar(tile.far, farMaterials, material("city far"),
+                                                materials, r.farMaterials));
       tile.far = Mesh{};
     }
     if (!tile.surface.indices.empty()) {

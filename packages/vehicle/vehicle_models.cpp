@@ -102,7 +102,7 @@ class Builder {
 
   // Where the paint slot shows its livery (see build).
   struct Livery {
-    float back, top;       // the picture's origin: the body's back and top (z, y)
+    float back, base;      // the picture's origin: the body's back and the picture's bottom (z, y)
     float z0, z1, y0, y1;  // the side panels that show it; z0 > z1: none
     Vec2 plain;            // where the picture is plain paint, in metres from the origin
   };
@@ -110,9 +110,9 @@ class Builder {
 
   // Texture coordinates are metres across each face, from the mesh's lowest corner, as on the
   // built-in blocks. With a livery, the paint slot's faces that look sideways within its panels
-  // are mapped from the livery's origin instead (z along, y down from the top, as the picture's
-  // rows are stored: its first row is the body's top; the left side mirrored within the panels,
-  // so the picture reads front to back on both sides and shows the same part of it), and
+  // are mapped from the livery's origin instead (z along, y up from the picture's bottom, as
+  // texture coordinates run; the left side mirrored within the panels, so the picture reads
+  // front to back on both sides and shows the same part of it), and
   // the rest of the paint (ends, roof, what lies outside the panels) takes its plain point: a
   // material that tiles the picture once over the body lays it along the sides.
   eng::Mesh build(const std::string& name) const {
@@ -171,7 +171,7 @@ class Builder {
                        v.p.y >= l.y0 - e && v.p.y <= l.y1 + e;
     if (!panel) return l.plain;
     const float z = v.n.x > 0 ? v.p.z : l.z0 + l.z1 - v.p.z;
-    return {z - l.back, l.top - v.p.y};
+    return {z - l.back, v.p.y - l.base};
   }
 
   std::vector<Part> slots_;
@@ -179,12 +179,13 @@ class Builder {
 };
 
 // The body's livery (assets/textures/truck_oil_tanker.png and the like): a picture of one side,
-// `picture.z` x `picture.y` metres from the body's back and top, shown on the sides from z0 to z1
-// (none when z0 > z1: the paint is then the picture's plain colour all over, its top rows).
+// `picture.z` x `picture.y` metres, its top at the body's top, from the body's back; shown on the
+// sides from z0 to z1 (none when z0 > z1: the paint is then the picture's plain colour all over,
+// its top rows).
 void liveryPanels(Builder& b, const ModelLayout& l, float z0, float z1, Vec3 picture) {
   const float hl = l.bodySize.z / 2, bottom = l.bodyLift - l.bodySize.y / 2;
   const float top = bottom + l.bodySize.y;
-  b.setLivery({-hl, top, z0, z1, bottom, top, {0.5f * picture.z, 0.015f * picture.y}});
+  b.setLivery({-hl, top - picture.y, z0, z1, bottom, top, {0.5f * picture.z, 0.985f * picture.y}});
 }
 
 // The meshes of one drivable model.

@@ -343,6 +343,7 @@ TEST_F(HudOnTheShippedLevel, InTheWindow) {
   std::filesystem::create_directories(dir);
   auto shoot = [&](const std::string& name, int w, int h) {
     backend::PlayerOptions options;
+    options.keepMeshData = true;  // several windows open on this world, one after another
     options.vsync = false;
     options.sound = false;
     options.width = w;
@@ -435,6 +436,7 @@ TEST_F(MenuPictures, ShopAndLevelGrid) {
   std::filesystem::create_directories(dir);
   auto shoot = [&](const std::string& name) {
     backend::PlayerOptions options;
+    options.keepMeshData = true;  // several windows open on this world, one after another
     options.vsync = false;
     options.sound = false;
     backend::Player player(*world, options);

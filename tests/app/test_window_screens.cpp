@@ -36,6 +36,7 @@ class WindowedScreens : public windowtest::GameScene {
   void shoot(const std::vector<std::string>& screens, const std::string& tag = "") {
     for (const windowtest::WindowSize& size : windowtest::kWindowSizes) {
       backend::PlayerOptions options;
+      options.keepMeshData = true;  // several windows open on this world, one after another
       options.vsync = false;
       options.sound = false;
       options.width = size.w;
@@ -106,6 +107,7 @@ TEST_F(WindowedScreens, MenuTextIsDrawnOneTexelPerPixelAtEverySize) {
   for (const windowtest::WindowSize& size : windowtest::kWindowSizes) {
     SCOPED_TRACE(size.name());
     backend::PlayerOptions options;
+    options.keepMeshData = true;  // several windows open on this world, one after another
     options.vsync = false;
     options.sound = false;
     options.width = size.w;

@@ -10,8 +10,10 @@
 #include "backend/primitive_meshes.h"
 #include "backend/screenshot.h"
 #include "engine/platform/application.h"
+#include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_registry.h"
 #include "engine/ui/text.h"
 #include "window_fixture.h"
 
@@ -201,6 +203,72 @@ TEST_F(WindowedPlayer, DrawsLibraryMeshesBySubMeshAndAStandInForAModelThatDoesNo
   auto tank = pixel(img, 915, 285);
   EXPECT_LT(std::abs(tank[0] - tank[2]), 40);  // grey steel, not the sky or the grass
   EXPECT_LT(std::abs(tank[0] - tank[1]), 40);
+  // The library's lists were given up once uploaded (the picture above is a later frame's).
+  EXPECT_TRUE(world->service<eng::MeshLibrary>()->released("test/halves"));
+  EXPECT_EQ(world->service<eng::MeshLibrary>()->find("test/halves")->vertexCount(), 0u);
+}
+
+TEST_F(WindowedPlayer, ASecondWindowDrawsTheLibraryMeshesOnlyWhenTheFirstKeptThem) {
+  const eng::Mesh box = backend::primitiveMesh("cube");
+  world->service<eng::MeshLibrary>()->define("test/kept", box);
+  world->service<eng::MeshLibrary>()->define("test/given up", box);
+  auto* depot = object("Depot").getComponent<eng::Renderer>();
+  auto* tank = object("Fuel Tank").getComponent<eng::Renderer>();
+  depot->mesh = "test/given up";
+  ASSERT_EQ(player->run(), 0);
+  player.reset();
+  // A window that keeps them leaves the library's lists whole for the next one.
+  depot->mesh = "test/kept";
+  backend::PlayerOptions options;
+  options.vsync = false;
+  options.sound = false;
+  options.frames = 2;
+  options.keepMeshData = true;
+  {
+    backend::Player keeping(*world, options);
+    std::string error;
+    ASSERT_TRUE(keeping.open(error)) << error;
+    ASSERT_EQ(keeping.run(), 0);
+  }
+  EXPECT_FALSE(world->service<eng::MeshLibrary>()->released("test/kept"));
+  // The mesh the first window gave up is refused once, and the window runs on without it.
+  tank->mesh = "test/given up";
+  options.keepMeshData = false;
+  backend::Player later(*world, options);
+  std::string error;
+  ASSERT_TRUE(later.open(error)) << error;
+  ASSERT_EQ(later.run(), 0);
+  size_t refusals = 0;
+  for (const std::string& line : world->console().lines())
+    if (line.find("mesh test/given up: its vertex data was released") != std::string::npos)
+      ++refusals;
+  EXPECT_EQ(refusals, 1u);
+  EXPECT_TRUE(world->service<eng::MeshLibrary>()->released("test/kept"));  // this one let go
+}
+
+TEST_F(WindowedPlayer, APictureIsDrawnTheRightWayUp) {
+  // A picture red above and blue below, once over the depot's front face (4 m high).
+  backend::RgbaImage updown{4, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      updown.pixels.insert(updown.pixels.end(),
+                           y < 2 ? std::initializer_list<std::uint8_t>{230, 20, 20, 255}
+                                 : std::initializer_list<std::uint8_t>{20, 20, 230, 255});
+  const std::string file = std::string(CITYHAUL_BINARY_DIR) + "/windowed_updown.png";
+  ASSERT_TRUE(backend::writePng(file, updown));
+  world->service<eng::TextureRegistry>()->add("test/updown", file, 4, 4);
+  eng::Material m;
+  m.name = "Up Down";
+  m.mainTexture = "test/updown";
+  m.tiling = {0.25f, 0.25f};
+  auto* depot = object("Depot").getComponent<eng::Renderer>();
+  depot->materials = {world->service<eng::MaterialLibrary>()->define(m)};
+  ASSERT_EQ(player->run(), 0);
+  backend::RgbaImage img =
+      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  auto upper = pixel(img, 300, 215), lower = pixel(img, 300, 300);
+  EXPECT_GT(upper[0], upper[2] + 60);
+  EXPECT_GT(lower[2], lower[0] + 60);
 }
 
 TEST_F(WindowedPlayer, ARendererFartherThanItsFarDistanceDrawsItsFarVersion) {

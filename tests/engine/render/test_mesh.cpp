@@ -76,5 +76,35 @@ TEST(MeshLibrary, DefineReplacesAndCountsRevisions) {
   EXPECT_FALSE(lib.erase("road"));
 }
 
+TEST(MeshLibrary, ReleasedMeshesKeepTheirOutlineAndTheirDefinition) {
+  MeshLibrary lib;
+  lib.define("road", quad());
+  const MeshRef full = lib.find("road");
+  const uint64_t serial = lib.serial("road"), revision = lib.revision();
+  EXPECT_NE(serial, 0u);
+  EXPECT_FALSE(lib.released("road"));
+  ASSERT_TRUE(lib.releaseVertexData("road"));
+  EXPECT_TRUE(lib.releaseVertexData("road"));  // twice is once
+  EXPECT_FALSE(lib.releaseVertexData("lane"));
+  const MeshRef outline = lib.find("road");
+  EXPECT_TRUE(lib.released("road"));
+  EXPECT_EQ(outline->vertexCount(), 0u);
+  EXPECT_TRUE(outline->indices.empty());
+  EXPECT_EQ(outline->name, "road");
+  EXPECT_EQ(outline->subMeshes.size(), full->subMeshes.size());
+  EXPECT_EQ(outline->subMeshes[0].indexCount, full->subMeshes[0].indexCount);
+  EXPECT_EQ(outline->bounds.max, full->bounds.max);
+  // Not a new definition: a drawing side that has it uploaded keeps its copy.
+  EXPECT_EQ(lib.serial("road"), serial);
+  EXPECT_EQ(lib.revision(), revision);
+  // Whoever still holds the full mesh keeps its lists.
+  EXPECT_EQ(full->vertexCount(), 4u);
+  // A new definition is whole again, under a new number.
+  lib.define("road", quad());
+  EXPECT_FALSE(lib.released("road"));
+  EXPECT_GT(lib.serial("road"), serial);
+  EXPECT_EQ(lib.serial("lane"), 0u);
+}
+
 }  // namespace
 }  // namespace eng

@@ -102,6 +102,60 @@ class CityWorldTest : public ::testing::Test {
   }
 };
 
+// A plain material with a plain variant under a look stays in the far version's baked sub-mesh:
+// the look's colours go into the vertex colours of that look, the day's into the others. A
+// textured variant keeps its part apart, as a textured material does.
+TEST_F(CityWorldTest, TheFarVersionBakesEachLooksColoursOfItsPlainParts) {
+  const eng::Color grey{0.45f, 0.45f, 0.48f, 1}, white{0.93f, 0.95f, 0.98f, 1};
+  for (const char* roof : {"roof", "roof tiles", "roof metal"}) {
+    eng::Material m;
+    m.name = roof;
+    m.color = grey;
+    m.lookVariants["snow"] = "roof in snow";
+    services.materials.define(m);
+  }
+  eng::Material snow;
+  snow.name = "roof in snow";
+  snow.color = white;
+  services.materials.define(snow);
+  eng::Material textured;
+  textured.name = "sidewalk";
+  textured.lookVariants["snow"] = "sidewalk in snow";
+  services.materials.define(textured);
+  textured.name = "sidewalk in snow";
+  textured.lookVariants.clear();
+  textured.mainTexture = "snow";
+  services.materials.define(textured);
+
+  const std::string path = std::string(CITYHAUL_BINARY_DIR) + "/small_city_looks.json";
+  std::ofstream(path) << test::smallCityText();
+  load(path);
+  size_t roofVertices = 0;
+  bool sidewalkApart = false;
+  for (eng::Renderer* r : w.findAllOfType<eng::Renderer>()) {
+    auto far = services.meshes.find(r->farMesh);
+    ASSERT_TRUE(far);
+    EXPECT_TRUE(far->validate().empty()) << far->validate();
+    for (const eng::MaterialRef& m : r->farMaterials) {
+      EXPECT_NE(m.name(), "roof");
+      sidewalkApart |= m.name() == "sidewalk";
+    }
+    auto snowColours = far->lookColors.find("snow");
+    if (snowColours == far->lookColors.end()) continue;
+    EXPECT_EQ(far->lookColors.size(), 1u);
+    for (size_t v = 0; v < far->colors.size(); ++v) {
+      if (far->colors[v] == grey) {
+        EXPECT_EQ(snowColours->second[v], white);
+        ++roofVertices;
+      } else {
+        EXPECT_EQ(snowColours->second[v], far->colors[v]);  // the rest as in the day
+      }
+    }
+  }
+  EXPECT_GT(roofVertices, 0u);
+  EXPECT_TRUE(sidewalkApart);
+}
+
 TEST_F(CityWorldTest, LoadsTheCityWithMeshesAndColliders) {
   const std::string path = std::string(CITYHAUL_BINARY_DIR) + "/small_city.json";
   std::ofstream(path) << test::smallCityText();

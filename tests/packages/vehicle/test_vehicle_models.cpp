@@ -88,7 +88,8 @@ TEST(VehicleModels, BodiesFitTheirFleetModelAndKeepTheirSlots) {
 }
 
 // The paint slot carries the livery: a picture of one side, in metres from the body's back and
-// top (the materials tile it once over the body), on the faces that look sideways within the
+// up from the picture's bottom, its top at the body's top (the materials tile it once over the
+// body), on the faces that look sideways within the
 // livery's panels (a bus's whole side, a tanker's drum), mirrored on the left so that both sides
 // show the same; every other painted face (ends, roof, a tanker's cab, a truck that only wears
 // the tankers' material) takes the picture's plain top rows.
@@ -114,7 +115,7 @@ TEST(VehicleModels, ThePaintMapsTheLiveryOnTheSidesAndThePlainColourElsewhere) {
     const eng::Mesh& body = *byName(meshes, std::string(k.model) + " body");
     const eng::Vec3 picture = k.tanker ? tankerBody : l.bodySize;
     const float hl = l.bodySize.z / 2, top = l.bodyLift + l.bodySize.y / 2;
-    const eng::Vec2 plain{picture.z * 0.5f, picture.y * 0.015f};
+    const eng::Vec2 plain{picture.z * 0.5f, picture.y * 0.985f};
     int panels = 0, plainFaces = 0;
     const eng::SubMesh paint = body.subMeshes.at(0);
     for (uint32_t i = paint.firstIndex; i < paint.firstIndex + paint.indexCount; ++i) {
@@ -131,7 +132,7 @@ TEST(VehicleModels, ThePaintMapsTheLiveryOnTheSidesAndThePlainColourElsewhere) {
       ++panels;
       const float along = n.x > 0 ? p.z : k.z0 + k.z1 - p.z;
       EXPECT_NEAR(uv.x, along + hl, 1e-3f);
-      EXPECT_NEAR(uv.y, top - p.y, 1e-3f);
+      EXPECT_NEAR(uv.y, p.y - (top - picture.y), 1e-3f);
       EXPECT_GE(uv.y, -1e-3f);
       EXPECT_LE(uv.y, picture.y + 1e-3f);
     }
