@@ -6,8 +6,8 @@ add_compile_options(-fwasm-exceptions)
 # The coroutine header of this library warns that it goes away in a later compiler.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB)
-# -O2 rather than the -O3 of Release: a smaller download at the same speed (-Os is smaller still
-# but plays the play-tests at half the speed).
+# -O2 rather than the -O3 of Release: with WebAssembly's exceptions, less code to download and a
+# faster game than -O3 was with the older ones (-Os is smaller still but plays at half the speed).
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # CMake knows no whole-archive flags for this platform; wasm-ld takes the GNU ones.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>"

@@ -7,7 +7,7 @@
 #   scripts/web.sh check    under node: the number-format check and every play-test suite
 #   scripts/web.sh smoke    the page in headless Chromium, played by touch (tests/web/page_smoke.mjs)
 #   scripts/web.sh serve [PORT]   serve the page on http://127.0.0.1:PORT/ (default 8080)
-#   scripts/web.sh ci       build, check and smoke: the web job (.ci/web, a stage of scripts/test.sh)
+#   scripts/web.sh ci       build, check and smoke: the web job (.ci/web; scripts/test.sh runs it)
 #   scripts/web.sh sizes    the page's files, raw and gzipped
 # The results: build/web/page/ (index.html, .js, .wasm, .data: the game's page, one folder for
 # any static host) and build/web/app/cityhaul.js (+ .wasm), the headless program under node.
@@ -16,7 +16,6 @@
 # clones (CI) reuse them; a missing or half-built entry is built afresh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # Emscripten's JS optimiser finds its node modules (acorn, ...) only through NODE_PATH on Debian.
 export NODE_PATH=/usr/share/nodejs

@@ -3,10 +3,11 @@
 
     pack_data.py --source REPO --font FONT.ttf --out DIR
 
-DIR/scenes: every JSON scene and prefab, its comments and whitespace outside strings removed (the bytes of
-every key, string and number stay as written, so the game reads the same values); the level
-generator's scripts are left out. DIR/assets: the textures, recompressed losslessly with optipng
-(the same pixels: the game loads every texture as RGBA whatever the PNG's colour type).
+DIR/scenes: every JSON scene and prefab, its comments and the whitespace outside strings removed
+(the bytes of every key, string and number stay as written, so the game reads the same values);
+the level generator's scripts are left out.
+DIR/assets: the textures, recompressed losslessly with optipng (the same pixels: the game loads
+every texture as RGBA whatever the PNG's colour type).
 DIR/font.ttf: the font cut down to the characters the game bakes (U+0020 to U+00FF), with
 fontTools (Debian's python3-fonttools; run this with Debian's python). The desktop build keeps
 reading the readable files in the repository.
