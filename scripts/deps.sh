@@ -18,7 +18,7 @@ packages=(
   python3
 )
 if [ "${1:-}" = web ]; then
-  packages+=(emscripten dpkg-dev tcl chromium optipng python3-fonttools)
+  packages+=(emscripten dpkg-dev tcl chromium optipng python3-fonttools ccache)
 fi
 
 missing=()

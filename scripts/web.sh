@@ -173,8 +173,18 @@ deps() {
   export CITYHAUL_WEB_PREFIX=$prefix
 }
 
+# The game's objects go through ccache (emscripten's compiler wrapper), kept beside the libraries:
+# a fresh clone, wherever it lies (paths are taken relative to it), compiles only what changed.
+# CITYHAUL_WEB_CCACHE=0 compiles everything.
+compiler_cache() {
+  [[ ${CITYHAUL_WEB_CCACHE:-1} != 0 ]] && command -v ccache >/dev/null || return 0
+  export EM_COMPILER_WRAPPER=ccache CCACHE_DIR=$cache_root/ccache CCACHE_BASEDIR=$PWD
+  export CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-2G}
+}
+
 build() {
   deps
+  compiler_cache
   cmake --preset web >/dev/null
   cmake --build --preset web -j "$jobs"
 }
