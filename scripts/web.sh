@@ -12,8 +12,9 @@
 # The results: build/web/page/ (index.html, .js, .wasm, .data: the game's page, one folder for
 # any static host) and build/web/app/cityhaul.js (+ .wasm), the headless program under node.
 # The dependencies are built once per machine into ${XDG_CACHE_HOME:-~/.cache}/cityhaul/web/KEY
-# (CITYHAUL_WEB_CACHE moves it), KEY naming the emscripten and source versions, so that clean
-# clones (CI) reuse them; a missing or half-built entry is built afresh.
+# (CITYHAUL_WEB_CACHE moves it), KEY naming the emscripten and source versions and the recipes,
+# so that clean clones (CI) reuse them; a missing or half-built entry is built afresh. The game's
+# objects are cached there too (ccache).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
@@ -26,14 +27,16 @@ cache_root=${CITYHAUL_WEB_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/cityhaul/web}
 # The version of an installed Debian package's source, e.g. "3.24+dfsg-2" for libbullet-dev.
 source_version() { dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null; }
 
-# The cache entry for this emscripten and these sources: the desktop packages' versions, so the
-# page links the same Bullet, SQLite and SDL2 as the desktop build.
+# The cache entry for this emscripten, these sources (the desktop packages' versions, so the page
+# links the same Bullet, SQLite and SDL2 as the desktop build) and the recipes below that build
+# them (a changed recipe builds a new entry).
 cache_key() {
   local key="emscripten-$(source_version emscripten)"
   local pkg
   for pkg in bullet:libbullet-dev sqlite3:libsqlite3-dev libsdl2:libsdl2-dev; do
     key+="_${pkg%%:*}-$(source_version "${pkg#*:}")"
   done
+  key+="_recipe-$(declare -f fetch_source build_sqlite build_bullet build_sdl2 | sha1sum | cut -c1-8)"
   echo "${key//[^A-Za-z0-9._+-]/_}"
 }
 
@@ -185,7 +188,14 @@ compiler_cache() {
 build() {
   deps
   compiler_cache
-  cmake --preset web >/dev/null
+  # A build folder configured on another cache entry starts afresh: its cached find results name
+  # that entry's libraries.
+  local fresh=()
+  if [[ -f build/web/CMakeCache.txt ]] &&
+    ! grep -qxF "CMAKE_FIND_ROOT_PATH:UNINITIALIZED=$CITYHAUL_WEB_PREFIX" build/web/CMakeCache.txt; then
+    fresh=(--fresh)
+  fi
+  cmake --preset web "${fresh[@]}" >/dev/null
   cmake --build --preset web -j "$jobs"
 }
 
