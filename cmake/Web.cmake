@@ -1,9 +1,14 @@
 # Settings of the WebAssembly build (the `web` preset, scripts/web.sh, docs/web.md).
-# The game throws and catches: emscripten turns C++ exceptions off unless asked.
-add_compile_options(-fexceptions)
+# The game throws and catches: emscripten turns C++ exceptions off unless asked. WebAssembly's own
+# exception handling (browsers since 2021, node 17) takes far less code than emscripten's older
+# JavaScript-based one, which wraps every call that may throw.
+add_compile_options(-fwasm-exceptions)
 # The coroutine header of this library warns that it goes away in a later compiler.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB)
+# -O2 rather than the -O3 of Release: with WebAssembly's exceptions, less code to download and a
+# faster game than -O3 was with the older ones (-Os is smaller still but plays at half the speed).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # CMake knows no whole-archive flags for this platform; wasm-ld takes the GNU ones.
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>"
     "LINKER:--no-whole-archive")

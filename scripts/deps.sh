@@ -3,7 +3,8 @@
 # Non-interactive; apt-get as root, through sudo otherwise.
 #   scripts/deps.sh        the desktop build's packages
 #   scripts/deps.sh web    those and the web build's: emscripten, the tools that build the
-#                          dependencies from Debian sources, Chromium for the page's smoke test
+#                          dependencies from Debian sources and pack the page's data (optipng,
+#                          fontTools), Chromium for the page's smoke test
 #                          (scripts/web.sh calls this; the desktop build needs none of them)
 set -euo pipefail
 
@@ -17,7 +18,7 @@ packages=(
   python3
 )
 if [ "${1:-}" = web ]; then
-  packages+=(emscripten dpkg-dev tcl chromium)
+  packages+=(emscripten dpkg-dev tcl chromium optipng python3-fonttools ccache)
 fi
 
 missing=()

@@ -32,3 +32,13 @@ if [ "${CITYHAUL_QUICK:-0}" != 1 ]; then
   fi
   rm -rf "$probe"
 fi
+
+# --- The web job (docs/web.md), a stage of its own: the WebAssembly build, the play-test suites
+# under node and the page's smoke test in headless Chromium. It installs what it needs
+# (scripts/deps.sh web) and builds Bullet, SQLite and SDL2 from Debian's sources once per
+# machine, into a cache outside the clone (~/.cache/cityhaul/web). It prints the time of each of
+# its parts and "web job: N s" at its end. CITYHAUL_WEB=0 skips it.
+if [ "${CITYHAUL_WEB:-1}" != 0 ]; then
+  scripts/web.sh ci
+fi
+# --- end of the web job
