@@ -540,7 +540,7 @@ def bus_doors(scene):
                    comps=[comp("Renderer", mesh="cube", materials=["door"]), comp("Animator", states=["open"]),
                           comp("AnimControl"), comp("animPose", openPosition=[1.45, 1.45, 2.2], seconds=0.5)])
         ui = obj("Door controls", comps=[comp("Canvas")], children=[
-            button("Doors", "Doors", [call(f"{path}/Door", "AnimControl", "AnimPLay")], (1.0, 0.0), (-160, 310), (200, 70))])
+            button("Doors", "Doors", [call(f"{path}/Door", "AnimControl", "AnimPLay")], (1.0, 0.0), (-160, 420), (200, 70))])
         bus["children"] += [door, ui]
 
 
@@ -622,7 +622,7 @@ def tip_card(scene):
     # A tip above the key hints at the start of every level; OK puts it away for the rest of the level.
     gameplay = child(find(scene, "Canvas"), "Gameplay canvas")
     card = "Canvas/Gameplay canvas/Tip"
-    gameplay["children"].append(obj("Tip", comps=[rect((0.5, 0.0), (0, 215), (900, 64)),
+    gameplay["children"].append(obj("Tip", comps=[rect((0.5, 0.0), (0, 495), (900, 64)),
                                                   comp("Image", color={"r": 0.05, "g": 0.1, "b": 0.2, "a": 0.75}),
                                                   comp("park_")],
                                     children=[obj("Text", comps=[rect((0.5, 0.5), (-70, 0), (740, 56)),

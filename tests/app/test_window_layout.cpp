@@ -150,6 +150,37 @@ TEST_F(GameScreens, EveryLevelPanelFitsEveryWindowShape) {
     checkScreen("Canvas", screen);
 }
 
+// On a touch screen a thumb finds each control alone: with either on-screen scheme shown, no
+// control of the driving screen (pedals, wheel, steering buttons, a bus's Doors, Pause, Camera)
+// lies over another at any window shape.
+TEST_F(GameScreens, TouchControlsLieClearOfEachOtherAtEveryWindowShape) {
+  load("level.json");
+  const std::string base = "Canvas/Driving controls/";
+  for (const char* scheme : {"Wheel and pedals", "Buttons"}) {
+    for (const char* other : {"Keys", "Wheel and pedals", "Buttons"})
+      at(base + other).setActive(std::string(other) == scheme);
+    for (const char* bus : {"bus1", "bus2", "bus3"}) {
+      for (eng::GameObject* v : at("Vehicles").children()) v->setActive(v->name() == bus);
+      for (const windowtest::WindowSize& size : windowtest::kWindowSizes) {
+        const backend::UiLayout layout =
+            backend::layoutUi(*world, static_cast<float>(size.w), static_cast<float>(size.h));
+        std::vector<const backend::UiNode*> controls;
+        for (const backend::UiNode& n : layout.nodes)
+          if (n.object->getComponent<eng::Selectable>()) controls.push_back(&n);
+        ASSERT_GT(controls.size(), 4u) << scheme;
+        for (size_t i = 0; i < controls.size(); ++i)
+          for (size_t j = i + 1; j < controls.size(); ++j) {
+            const eng::UiRect &a = controls[i]->rect, &b = controls[j]->rect;
+            EXPECT_FALSE(a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f &&
+                         a.y < b.y + b.height - 0.5f && b.y < a.y + a.height - 0.5f)
+                << scheme << ", " << bus << " at " << size.name() << ": "
+                << controls[i]->object->path() << " lies over " << controls[j]->object->path();
+          }
+      }
+    }
+  }
+}
+
 TEST_F(GameScreens, TheStartUpGateFitsEveryWindowShape) {
   load("startup.json");
   std::vector<std::string> screens;
