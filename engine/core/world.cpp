@@ -406,10 +406,12 @@ void World::addToUpdate(Component& c) {
   if (c.frameCallbacks_ & kCallsUpdate) {
     c.updateSlot_ = static_cast<int>(updateList_.size());
     updateList_.push_back(&c);
+    updateListsGrew_ = true;
   }
   if (c.frameCallbacks_ & kCallsLateUpdate) {
     c.lateSlot_ = static_cast<int>(lateList_.size());
     lateList_.push_back(&c);
+    updateListsGrew_ = true;
   }
 }
 
@@ -633,15 +635,22 @@ void World::broadcastMessage(GameObject& target, std::string_view op, const Fiel
 
 // ---- the frame ----
 
-void World::runFramePass(const std::vector<Component*>& list, const char* what,
-                         void (Component::*callback)()) {
-  // The components lie all over the heap: ask for the ones a few places ahead while this one
-  // runs. The list may grow (or move) inside a callback, so its size is read every time.
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
-    Component* c = list[i];
-    if (c) guardCall(*c, what, [c, callback] { (c->*callback)(); });
+template <void (Component::*Callback)()>
+void World::runFramePass(const std::vector<Component*>& list, const char* what) {
+  // A callback may start others updating, which grows (and may move) the list: it is read again
+  // only then. The components lie in their slabs in about the order they are listed, so the walk
+  // streams forward through memory.
+  Component* const* items = list.data();
+  size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = items[i];
+    if (!c) continue;
+    guardCall(*c, what, [c] { (c->*Callback)(); });
+    if (updateListsGrew_) {
+      updateListsGrew_ = false;
+      items = list.data();
+      count = list.size();
+    }
   }
 }
 
@@ -664,11 +673,11 @@ void World::tick(double frameSeconds) {
     time_.inFixedStep_ = false;
   }
 
-  runFramePass(updateList_, "onUpdate", &Component::onUpdate);
+  runFramePass<&Component::onUpdate>(updateList_, "onUpdate");
   for (auto& hook : afterUpdateHooks_) guard("after update", hook);
   runSequences();
   runDelayedCalls();
-  runFramePass(lateList_, "onLateUpdate", &Component::onLateUpdate);
+  runFramePass<&Component::onLateUpdate>(lateList_, "onLateUpdate");
   for (auto& hook : drawHooks_) guard("draw", hook);
   flushDestroys();
   for (size_t i = 0; i < endHooks_.size(); ++i) guard("end of frame", endHooks_[i]);
