@@ -1,7 +1,9 @@
 #include "engine/core/slab_memory.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace eng {
@@ -32,6 +34,20 @@ std::size_t classOf(std::size_t size) {
   return (size + kGranule - 1) / kGranule - 1;
 }
 
+// The pools are taken from the main thread nearly always: a lock that is free costs one atomic
+// exchange (a mutex costs several times that, which showed in destroying thousands at once).
+class SpinLock {
+ public:
+  void lock() {
+    while (locked_.exchange(true, std::memory_order_acquire))
+      while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() { locked_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> locked_{false};
+};
+
 struct FreeBlock {
   FreeBlock* next;
 };
@@ -45,7 +61,7 @@ struct SizeClass {
 }  // namespace
 
 struct SlabPool::Impl {
-  mutable std::mutex mutex;
+  mutable SpinLock lock;
   std::array<SizeClass, kClasses> classes{};
   std::vector<char*> slabs;
 };
@@ -70,7 +86,7 @@ void* SlabPool::allocate(std::size_t size) {
   if (!pooled(size)) return ::operator new(size);
   const std::size_t cls = classOf(size);
   const std::size_t bytes = (cls + 1) * kGranule;
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard guard(impl_->lock);
   SizeClass& c = impl_->classes[cls];
   if (FreeBlock* b = c.free) {
     c.free = b->next;
@@ -95,14 +111,14 @@ void SlabPool::release(void* p, std::size_t size) noexcept {
     return;
   }
   auto* b = static_cast<FreeBlock*>(p);
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard guard(impl_->lock);
   SizeClass& c = impl_->classes[classOf(size)];
   b->next = c.free;
   c.free = b;
 }
 
 std::size_t SlabPool::slabBytes() const {
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard guard(impl_->lock);
   return impl_->slabs.size() * kSlabBytes;
 }
 

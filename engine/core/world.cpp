@@ -285,16 +285,32 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     if (leaves(o)) siblingsOf(o).remove(o);
   for (GameObject* o : tops)
     if (leaves(o)) siblingsOf(o).tidy();
-  // Mark everything dead and take it out of the indices, then free.
+  // Mark everything dead and take it out of the indices, then free. Each index list is tidied once
+  // for the whole batch: an entry whose serial its item no longer carries is one that leaves.
+  std::vector<OrderedIndex<Component>*> typeLists;
+  std::vector<OrderedIndex<GameObject>*> tagLists;
+  std::vector<OrderedIndex<Component>*> scratch;
   for (GameObject* x : all) {
     for (auto& c : x->components_) {
       removeFromUpdate(*c);
-      unindexComponent(*c);
+      if (c->indexSerial_ != 0) {
+        for (OrderedIndex<Component>* list : indexListsOf(*c, scratch))
+          if (list->noteLeaving(c->indexSerial_)) typeLists.push_back(list);
+        c->indexSerial_ = 0;
+      }
       c->markDead();
     }
-    unindexTag(*x);
+    if (x->tagList_) {
+      if (x->tagList_->noteLeaving(x->tagSerial_)) tagLists.push_back(x->tagList_);
+      x->tagList_ = nullptr;
+      x->tagSerial_ = 0;
+    }
     x->markDead();
   }
+  for (OrderedIndex<Component>* list : typeLists)
+    list->takeNoted([](const auto& e) { return e.item->indexSerial_ != e.serial; });
+  for (OrderedIndex<GameObject>* list : tagLists)
+    list->takeNoted([](const auto& e) { return e.item->tagSerial_ != e.serial; });
   if (std::any_of(all.begin(), all.end(), [](const GameObject* g) { return g->moveNoted_; }))
     std::erase_if(moved_, [](const GameObject* g) { return g->collected_; });
   // Callbacks above may have queued a deferred destroy of something that dies here.
