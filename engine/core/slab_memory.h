@@ -1,16 +1,20 @@
-// Slabs for the engine's many small objects. Each pool carves blocks of one size out of the same
-// 64 KiB slabs, so what a scene makes one after another lies side by side, in that order, instead
-// of scattered among names, lists and everything else on the heap; and a block given back is the
-// next one handed out, without the general heap's bookkeeping.
+// Slabs for the engine's many small objects. Each pool carves blocks of one size out of 64 KiB
+// slabs, so what a scene makes one after another lies side by side, in that order, instead of
+// scattered among names, lists and everything else on the heap.
+//
+// A block given back goes to its own slab, which hands its free blocks out again before a new slab
+// is begun; and a slab all of whose blocks are back starts over from its first block (or serves
+// another size), so after a scene is unloaded the next one is laid out in order again rather than
+// over the scattered holes the last one left.
 //
 // Components have a pool of their own (the frame's update passes walk them, so a city's worth of
 // them streams through the cache rather than missing it at every call); scene objects and the
 // life tokens of handles share the other one.
 //
 // Slabs are kept for what comes next (a scene load after an unload reuses them) and are never
-// handed back. Blocks over kLargestPooled bytes use the plain heap, and so does everything in a
-// build under AddressSanitizer, which must see each object's own allocation to catch a use after
-// it was destroyed. Both pools may be used from any thread.
+// handed back to the system. Blocks over kLargestPooled bytes use the plain heap, and so does
+// everything in a build under AddressSanitizer, which must see each object's own allocation to
+// catch a use after it was destroyed. Both pools may be used from any thread.
 #pragma once
 
 #include <cstddef>

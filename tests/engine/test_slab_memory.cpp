@@ -1,6 +1,7 @@
 // The slabs components and scene objects come from: blocks never overlap, each goes back to the
 // size it came from (also when deleted through the base class), over-aligned types keep their
-// alignment, and two threads may share a pool.
+// alignment, blocks all given back are handed out in order again, and two threads may share a
+// pool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,27 @@ TEST(SlabPool, BlocksOfMixedSizesNeverOverlapAndComeBackAfterRelease) {
   for (auto& b : blocks) b.p = static_cast<unsigned char*>(pool.allocate(b.size));
   EXPECT_EQ(pool.slabBytes(), held);
   for (auto& b : blocks) pool.release(b.p, b.size);
+}
+
+// After a scene's worth of blocks went back in scattered order, the next ones are handed out in
+// address order again (each slab starts over once all its blocks are back), not over the holes.
+TEST(SlabPool, BlocksAllGivenBackAreHandedOutInOrderAgain) {
+  if (!eng::SlabPool::pooling()) GTEST_SKIP() << "this build uses the plain heap";
+  eng::SlabPool& pool = eng::SlabPool::components();
+  constexpr std::size_t kSize = 1008;
+  auto inOrder = [](const std::vector<char*>& blocks) {
+    size_t next = 0;
+    for (size_t i = 1; i < blocks.size(); ++i) next += blocks[i] == blocks[i - 1] + kSize;
+    return next;
+  };
+  std::vector<char*> blocks;
+  for (int i = 0; i < 2000; ++i) blocks.push_back(static_cast<char*>(pool.allocate(kSize)));
+  EXPECT_GT(inOrder(blocks), blocks.size() * 9 / 10);
+  for (size_t i = 0; i < blocks.size(); ++i)  // a scattered order
+    pool.release(blocks[(i * 7919) % blocks.size()], kSize);
+  for (auto& b : blocks) b = static_cast<char*>(pool.allocate(kSize));
+  EXPECT_GT(inOrder(blocks), blocks.size() * 9 / 10);
+  for (char* b : blocks) pool.release(b, kSize);
 }
 
 class Small : public eng::Component {
