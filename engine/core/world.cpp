@@ -422,12 +422,12 @@ void World::addToUpdate(Component& c) {
   if (c.frameCallbacks_ & kCallsUpdate) {
     c.updateSlot_ = static_cast<int>(updateList_.size());
     updateList_.push_back(&c);
-    updateListsGrew_ = true;
+    updateListsChanged_ = true;
   }
   if (c.frameCallbacks_ & kCallsLateUpdate) {
     c.lateSlot_ = static_cast<int>(lateList_.size());
     lateList_.push_back(&c);
-    updateListsGrew_ = true;
+    updateListsChanged_ = true;
   }
 }
 
@@ -449,6 +449,7 @@ void World::removeFromUpdate(Component& c) {
 
 void World::closeUpdateHoles() {
   if (updateHoles_ == 0) return;
+  updateListsChanged_ = true;
   std::erase(updateList_, nullptr);
   for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<int>(i);
   std::erase(lateList_, nullptr);
@@ -654,16 +655,16 @@ void World::broadcastMessage(GameObject& target, std::string_view op, const Fiel
 template <void (Component::*Callback)()>
 void World::runFramePass(const std::vector<Component*>& list, const char* what) {
   // A callback may start others updating, which grows (and may move) the list: it is read again
-  // only then. The components lie in their slabs in about the order they are listed, so the walk
-  // streams forward through memory.
+  // only then (or when a frame run from inside a callback has closed its holes). The components lie
+  // in their slabs in about the order they are listed, so the walk streams forward through memory.
   Component* const* items = list.data();
   size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = items[i];
     if (!c) continue;
     guardCall(*c, what, [c] { (c->*Callback)(); });
-    if (updateListsGrew_) {
-      updateListsGrew_ = false;
+    if (updateListsChanged_) {
+      updateListsChanged_ = false;
       items = list.data();
       count = list.size();
     }

@@ -301,7 +301,7 @@ class World {
   std::vector<Component*> updateList_;
   std::vector<Component*> lateList_;
   size_t updateHoles_ = 0;
-  bool updateListsGrew_ = false;  // a component joined a list since the pass last looked
+  bool updateListsChanged_ = false;  // a list grew or was compacted since the pass last looked
   size_t updating_ = 0;
   std::vector<Handle<Component>> startQueue_;
   // While activateTogether sets flags, components to activate wait here.
