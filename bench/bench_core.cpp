@@ -43,6 +43,48 @@ void BM_VirtualCallFloor(benchmark::State& state) {
                                                      benchmark::Counter::kInvert);
 }
 
+// A world after churn: N objects with a ticker made, a scattered half of them destroyed and as
+// many made again (into the places the destroyed ones left), and a frame run to start them.
+// The update order (the order they started) then no longer follows their places in memory.
+void churn(eng::World& w, int n) {
+  std::vector<eng::GameObject*> made;
+  for (int i = 0; i < n; ++i) {
+    made.push_back(&w.createObject("O"));
+    made.back()->addComponent<Ticker>();
+  }
+  for (int i = 0; i < n; ++i)
+    if ((static_cast<long long>(i) * 7919) % n < n / 2) w.destroy(*made[i]);
+  w.flushDestroys();
+  while (static_cast<int>(w.roots().size()) < n) w.createObject("O").addComponent<Ticker>();
+  w.tick(1.0 / 60);
+}
+
+void BM_FrameUpdateAfterChurn(benchmark::State& state) {
+  eng::World w;
+  const int n = static_cast<int>(state.range(0));
+  churn(w, n);
+  for (auto _ : state) w.tick(1.0 / 60);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
+// Its floor: one virtual call per component over the same objects, in the same order.
+void BM_VirtualCallFloorAfterChurn(benchmark::State& state) {
+  eng::World w;
+  const int n = static_cast<int>(state.range(0));
+  churn(w, n);
+  std::vector<eng::Component*> comps;
+  for (eng::GameObject* o : w.roots()) comps.push_back(o->components()[0].get());
+  for (auto _ : state) {
+    for (eng::Component* c : comps) c->onUpdate();
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
 void BM_DelayedCallScheduleAndFire(benchmark::State& state) {
   eng::World w;
   auto& t = w.createObject("O").addComponent<Ticker>();
@@ -211,6 +253,8 @@ ENG_COMPONENT_NAMED(Ticker, "BenchTicker") {
 
 BENCHMARK(BM_FrameUpdate)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_VirtualCallFloor)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_FrameUpdateAfterChurn)->Arg(100000);
+BENCHMARK(BM_VirtualCallFloorAfterChurn)->Arg(100000);
 BENCHMARK(BM_FrameUpdateSomeLate)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DelayedCallScheduleAndFire);
 BENCHMARK(BM_FindWithTag);

@@ -5,8 +5,9 @@
 //                 creation, or at the first activation of an object that started inactive),
 //                 whether or not the component is enabled;
 //  2. onEnable  - right after onCreate when enabled, and every time it becomes enabled and active
-//                 in the hierarchy; activation runs these synchronously inside setActive/setEnabled,
-//                 object by object, parents before children, components in their order;
+//                 in the hierarchy; activation runs these synchronously inside
+//                 setActive/setEnabled, object by object, parents before children, components in
+//                 their order;
 //  3. onStart   - once, in the start phase of the next frame, before the first onUpdate, only
 //                 while enabled and active;
 //  4. onUpdate, then (after every update, sequence and delayed call of the frame) onLateUpdate;
@@ -16,13 +17,16 @@
 // Every callback runs inside the exception boundary: an exception becomes one console error line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "engine/core/frame_callbacks.h"
 #include "engine/core/handle.h"
 #include "engine/core/sequence.h"
+#include "engine/core/slab_memory.h"
 #include "engine/core/value.h"
 
 namespace eng {
@@ -37,6 +41,21 @@ class Component : public Referable {
  public:
   Component() = default;
   ~Component() override = default;
+
+  // Components of every type come from the components' slabs (slab_memory.h), so they lie
+  // together in memory.
+  static void* operator new(std::size_t size) { return SlabPool::components().allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    SlabPool::components().release(p, size);
+  }
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+  }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
 
   GameObject& gameObject() const { return *object_; }
   World& world() const;

@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ordered_index.h"
 #include "engine/core/sibling_list.h"
+#include "engine/core/slab_memory.h"
 
 namespace eng {
 
@@ -21,6 +22,12 @@ class World;
 class GameObject : public Referable {
  public:
   ~GameObject() override;
+
+  // Objects come from the scene objects' slabs (slab_memory.h).
+  static void* operator new(std::size_t size) { return SlabPool::objects().allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    SlabPool::objects().release(p, size);
+  }
 
   World& world() const { return *world_; }
   const std::string& name() const { return name_; }

@@ -10,6 +10,8 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/slab_memory.h"
+
 namespace eng {
 
 class MissingReference : public std::runtime_error {
@@ -25,7 +27,7 @@ struct LifeToken {
 // Base of everything a handle can point at (GameObject, Component).
 class Referable {
  public:
-  Referable() : life_(std::make_shared<LifeToken>()) {}
+  Referable() : life_(std::allocate_shared<LifeToken>(ObjectSlabAllocator<LifeToken>())) {}
   Referable(const Referable&) = delete;
   Referable& operator=(const Referable&) = delete;
   virtual ~Referable() { life_->alive = false; }
@@ -64,7 +66,8 @@ class Handle {
   T* operator->() const { return &deref(); }
   T& deref() const {
     T* p = get();
-    if (!p) throw MissingReference("missing reference: the object has been destroyed or was never set");
+    if (!p)
+      throw MissingReference("missing reference: the object has been destroyed or was never set");
     return *p;
   }
 

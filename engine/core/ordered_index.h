@@ -34,6 +34,26 @@ class OrderedIndex {
     return true;
   }
 
+  // Taking out many at once (a batch of destroys): note the serial of each entry that leaves, then
+  // takeNoted(stale) takes them all out. When they are many, that is one pass over the list, in
+  // which stale(entry) tells an entry that leaves; when they are few, each is found by its serial
+  // (so taking a few out of a big list does not cost its whole length). Returns true for the first
+  // entry noted since the last takeNoted.
+  bool noteLeaving(std::uint64_t serial) {
+    leaving_.push_back(serial);
+    return leaving_.size() == 1;
+  }
+  template <class Stale>
+  void takeNoted(Stale stale) {
+    if (leaving_.size() * 8 >= size()) {
+      std::erase_if(entries_, [&](const Entry& e) { return !e.item || stale(e); });
+      holes_ = 0;
+    } else {
+      for (std::uint64_t serial : leaving_) remove(serial);
+    }
+    leaving_ = {};
+  }
+
   // Calls fn(item) in joining order; fn returns false to stop.
   template <class F>
   void forEach(F&& fn) const {
@@ -60,6 +80,7 @@ class OrderedIndex {
 
   std::vector<Entry> entries_;
   size_t holes_ = 0;
+  std::vector<std::uint64_t> leaving_;  // noted by noteLeaving, not yet taken out
 };
 
 }  // namespace eng

@@ -285,16 +285,32 @@ void World::destroyBatch(const std::vector<GameObject*>& targets) {
     if (leaves(o)) siblingsOf(o).remove(o);
   for (GameObject* o : tops)
     if (leaves(o)) siblingsOf(o).tidy();
-  // Mark everything dead and take it out of the indices, then free.
+  // Mark everything dead and take it out of the indices, then free. Each index list is tidied once
+  // for the whole batch: an entry whose serial its item no longer carries is one that leaves.
+  std::vector<OrderedIndex<Component>*> typeLists;
+  std::vector<OrderedIndex<GameObject>*> tagLists;
+  std::vector<OrderedIndex<Component>*> scratch;
   for (GameObject* x : all) {
     for (auto& c : x->components_) {
       removeFromUpdate(*c);
-      unindexComponent(*c);
+      if (c->indexSerial_ != 0) {
+        for (OrderedIndex<Component>* list : indexListsOf(*c, scratch))
+          if (list->noteLeaving(c->indexSerial_)) typeLists.push_back(list);
+        c->indexSerial_ = 0;
+      }
       c->markDead();
     }
-    unindexTag(*x);
+    if (x->tagList_) {
+      if (x->tagList_->noteLeaving(x->tagSerial_)) tagLists.push_back(x->tagList_);
+      x->tagList_ = nullptr;
+      x->tagSerial_ = 0;
+    }
     x->markDead();
   }
+  for (OrderedIndex<Component>* list : typeLists)
+    list->takeNoted([](const auto& e) { return e.item->indexSerial_ != e.serial; });
+  for (OrderedIndex<GameObject>* list : tagLists)
+    list->takeNoted([](const auto& e) { return e.item->tagSerial_ != e.serial; });
   if (std::any_of(all.begin(), all.end(), [](const GameObject* g) { return g->moveNoted_; }))
     std::erase_if(moved_, [](const GameObject* g) { return g->collected_; });
   // Callbacks above may have queued a deferred destroy of something that dies here.
@@ -406,10 +422,12 @@ void World::addToUpdate(Component& c) {
   if (c.frameCallbacks_ & kCallsUpdate) {
     c.updateSlot_ = static_cast<int>(updateList_.size());
     updateList_.push_back(&c);
+    updateListsChanged_ = true;
   }
   if (c.frameCallbacks_ & kCallsLateUpdate) {
     c.lateSlot_ = static_cast<int>(lateList_.size());
     lateList_.push_back(&c);
+    updateListsChanged_ = true;
   }
 }
 
@@ -431,6 +449,7 @@ void World::removeFromUpdate(Component& c) {
 
 void World::closeUpdateHoles() {
   if (updateHoles_ == 0) return;
+  updateListsChanged_ = true;
   std::erase(updateList_, nullptr);
   for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<int>(i);
   std::erase(lateList_, nullptr);
@@ -633,15 +652,22 @@ void World::broadcastMessage(GameObject& target, std::string_view op, const Fiel
 
 // ---- the frame ----
 
-void World::runFramePass(const std::vector<Component*>& list, const char* what,
-                         void (Component::*callback)()) {
-  // The components lie all over the heap: ask for the ones a few places ahead while this one
-  // runs. The list may grow (or move) inside a callback, so its size is read every time.
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
-    Component* c = list[i];
-    if (c) guardCall(*c, what, [c, callback] { (c->*callback)(); });
+template <void (Component::*Callback)()>
+void World::runFramePass(const std::vector<Component*>& list, const char* what) {
+  // A callback may start others updating, which grows (and may move) the list: it is read again
+  // only then (or when a frame run from inside a callback has closed its holes). The components lie
+  // in their slabs in about the order they are listed, so the walk streams forward through memory.
+  Component* const* items = list.data();
+  size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = items[i];
+    if (!c) continue;
+    guardCall(*c, what, [c] { (c->*Callback)(); });
+    if (updateListsChanged_) {
+      updateListsChanged_ = false;
+      items = list.data();
+      count = list.size();
+    }
   }
 }
 
@@ -664,11 +690,11 @@ void World::tick(double frameSeconds) {
     time_.inFixedStep_ = false;
   }
 
-  runFramePass(updateList_, "onUpdate", &Component::onUpdate);
+  runFramePass<&Component::onUpdate>(updateList_, "onUpdate");
   for (auto& hook : afterUpdateHooks_) guard("after update", hook);
   runSequences();
   runDelayedCalls();
-  runFramePass(lateList_, "onLateUpdate", &Component::onLateUpdate);
+  runFramePass<&Component::onLateUpdate>(lateList_, "onLateUpdate");
   for (auto& hook : drawHooks_) guard("draw", hook);
   flushDestroys();
   for (size_t i = 0; i < endHooks_.size(); ++i) guard("end of frame", endHooks_[i]);

@@ -257,9 +257,9 @@ class World {
   void addToUpdate(Component& c);
   void removeFromUpdate(Component& c);
   void closeUpdateHoles();
-  // Calls `callback` on every component of the list, inside the exception boundary.
-  void runFramePass(const std::vector<Component*>& list, const char* what,
-                    void (Component::*callback)());
+  // Calls `Callback` on every component of the list, inside the exception boundary.
+  template <void (Component::*Callback)()>
+  void runFramePass(const std::vector<Component*>& list, const char* what);
   void indexComponent(Component& c);
   void unindexComponent(Component& c);
   // The typeIndex_ lists `c` belongs in (created when missing).
@@ -301,6 +301,7 @@ class World {
   std::vector<Component*> updateList_;
   std::vector<Component*> lateList_;
   size_t updateHoles_ = 0;
+  bool updateListsChanged_ = false;  // a list grew or was compacted since the pass last looked
   size_t updating_ = 0;
   std::vector<Handle<Component>> startQueue_;
   // While activateTogether sets flags, components to activate wait here.

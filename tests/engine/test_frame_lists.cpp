@@ -35,6 +35,8 @@ class LateBase : public eng::Component {
   void onLateUpdate() override { calls().push_back(id + ":late"); }
 };
 class LateDerived : public LateBase {};
+// Found by its own type and by its registered base's.
+class Lamp : public LateBase {};
 
 // Keeps its update out of reach: still an override.
 class HiddenUpdate : public eng::Component {
@@ -71,6 +73,48 @@ class Frames : public ::testing::Test {
 }  // namespace
 
 ENG_COMPONENT_NAMED(NamedLate, "TestNamedLate") {}
+ENG_COMPONENT_NAMED(Lamp, "TestBatchLamp") {
+  t.template base<LateBase>();
+}
+
+// A batch of destroys takes its objects out of every lookup at once, whether it takes a few out
+// of a long list or most of it: what is left is exactly the rest, in the order it was made.
+TEST_F(Frames, LookupsAfterBatchesOfEverySizeHoldExactlyTheRestInOrder) {
+  for (int every : {97, 13, 3, 2, 1}) {
+    eng::World world;
+    std::vector<eng::GameObject*> objs;
+    for (int i = 0; i < 300; ++i) {
+      auto& o = world.createObject("o");
+      o.addComponent<Lamp>().id = std::to_string(i);
+      o.setTag(i % 4 ? "Prop" : "Lamp");
+      if (i % 50 == 0) o.setTag("Prop");  // retagged: its old entry has gone already
+      objs.push_back(&o);
+    }
+    std::vector<std::string> rest;
+    std::vector<eng::GameObject*> restLamps;
+    for (int i = 0; i < 300; ++i)
+      if (i % every == 0) {
+        world.destroy(*objs[i]);
+      } else {
+        rest.push_back(std::to_string(i));
+        if (i % 4 == 0 && i % 50 != 0) restLamps.push_back(objs[i]);
+      }
+    world.flushDestroys();
+    std::vector<std::string> byType, byBase;
+    for (auto* l : world.findAllOfType<Lamp>()) byType.push_back(l->id);
+    for (auto* l : world.findAllOfType<LateBase>()) byBase.push_back(l->id);
+    EXPECT_EQ(byType, rest) << "every " << every;
+    EXPECT_EQ(byBase, rest) << "every " << every;
+    EXPECT_EQ(world.findAllWithTag("Lamp"), restLamps) << "every " << every;
+    EXPECT_EQ(world.findAllWithTag("Prop").size(), rest.size() - restLamps.size());
+    // The lists go on working: a new object goes to the back of each.
+    auto& late = world.createObject("late");
+    late.addComponent<Lamp>().id = "new";
+    late.setTag("Lamp");
+    EXPECT_EQ(world.findAllOfType<LateBase>().back()->id, "new");
+    EXPECT_EQ(world.findAllWithTag("Lamp").back(), &late);
+  }
+}
 
 TEST(FrameCallbacks, AreKnownFromTheTypeItself) {
   EXPECT_EQ(eng::frameCallbacksOf<UpdateOnly>(), eng::kCallsUpdate);
