@@ -395,6 +395,8 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
   GpuMesh g;
   if (eng::Renderer::isPrimitive(name)) {
     g = upload(primitiveMesh(name), true);
+    g.twoSided = name == "quad" || name == "plane";
+    g.anticlockwise = true;
   } else if (eng::MeshRef m = library ? library->find(name) : nullptr;
              m && m->triangleCount() > 0) {
     g = upload(*m, false);
@@ -540,7 +542,7 @@ void SceneRenderer::bindMaterial(const eng::Material* m, eng::World& world, cons
 }
 
 void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram* programs,
-                                bool withMaterials, eng::World& world, Order order) {
+                                bool withMaterials, eng::World& world, Order order, Faces faces) {
   // One upload of every instance matrix, then one draw per run of equal mesh, sub-mesh and
   // material.
   instances_.resize(items.size() * 16);
@@ -561,7 +563,8 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
     Run run{i, i + 1, it.depth};
     while (run.end < items.size() && items[run.end].mesh == it.mesh &&
            items[run.end].subMesh == it.subMesh &&
-           (!withMaterials || items[run.end].material == it.material))
+           (!withMaterials || items[run.end].material == it.material) &&
+           (faces == Faces::Both || items[run.end].mirrored == it.mirrored))
       run.depth = std::min(run.depth, items[run.end++].depth);
     runs_.push_back(run);
     i = run.end;
@@ -576,9 +579,26 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
   GLint boxUv = -1;
   const eng::Material* bound = nullptr;
   bool first = true;
+  // The world's faces wind clockwise seen from their front (it is left-handed), the built-in
+  // primitives' anticlockwise; a mirrored object's the other way round. Skipping the backs
+  // halves what a closed shape gives the rasteriser.
+  int culling = -1;  // -1 unset, 0 off, 1 backs of clockwise fronts, 2 of anticlockwise ones
+  auto cull = [&culling](int want) {
+    if (want == culling) return;
+    if (want == 0) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      if (culling <= 0) glEnable(GL_CULL_FACE);
+      glFrontFace(want == 1 ? GL_CW : GL_CCW);
+    }
+    culling = want;
+  };
   for (const Run& run : runs_) {
     const Item& it = items[run.first];
     const size_t count = run.end - run.first;
+    cull(faces == Faces::Both || it.mesh->twoSided ? 0
+         : it.mirrored != it.mesh->anticlockwise   ? 2
+                                                   : 1);
     // Untextured materials draw with programs[0], textured ones with programs[1].
     const GlProgram* want = &programs[withMaterials && isTextured(it.material) ? 1 : 0];
     if (want != program) {
@@ -613,6 +633,7 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
       drawRange(s.firstIndex, s.indexCount, count);
     }
   }
+  cull(0);
 }
 
 void SceneRenderer::drawRange(uint32_t first, uint32_t count, size_t instances) {
@@ -795,6 +816,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
     const GpuMesh* m = &mesh(world, r->mesh);
     if (m->subMeshes.empty()) return;
     const glm::mat4 model = modelMatrix(r->gameObject());
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     WorldBox box(m->bounds, model);
     const float near = box.distance(camPos);
     const bool seen = frustum.sees(box.centre, box.extent) && near < drawDistance;
@@ -833,14 +855,14 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
         // Far to near by the centre, so nearer glass blends over farther.
         if (seen && mat->color.a > 0 && frustum.sees(part.centre, part.extent))
           transparent_.push_back(
-              {m, s, mat, model, (view * glm::vec4(part.centre, 1)).z, r->castShadows});
+              {m, s, mat, model, (view * glm::vec4(part.centre, 1)).z, r->castShadows, mirrored});
         continue;
       }
       // Opaque parts go near to far by their nearest point: what is in front hides the rest
       // before it is shaded.
       if (seen && frustum.sees(part.centre, part.extent))
-        opaque_.push_back({m, s, mat, model, part.distance(camPos), r->castShadows});
-      if (casts) casters_.push_back({m, s, mat, model, 0, true});
+        opaque_.push_back({m, s, mat, model, part.distance(camPos), r->castShadows, mirrored});
+      if (casts) casters_.push_back({m, s, mat, model, 0, true, mirrored});
     }
   });
   stats_.opaque = static_cast<int>(opaque_.size());
@@ -848,7 +870,8 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   auto byBatch = [](const Item& a, const Item& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-    return a.material < b.material;
+    if (a.material != b.material) return a.material < b.material;
+    return a.mirrored < b.mirrored;
   };
   std::sort(opaque_.begin(), opaque_.end(), byBatch);
   std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
@@ -871,7 +894,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     const int before = stats_.drawCalls;
-    drawBatches(casters_, &depth_, false, world, Order::AsSorted);
+    drawBatches(casters_, &depth_, false, world, Order::AsSorted, Faces::Both);
     stats_.shadowDrawCalls = stats_.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
@@ -903,13 +926,13 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   }
 
   glDepthMask(GL_TRUE);
-  drawBatches(opaque_, lit, true, world, Order::NearFirst);
+  drawBatches(opaque_, lit, true, world, Order::NearFirst, Faces::Front);
   // The sky after the opaque world: only the pixels nothing covers are shaded.
   if (!ownBackground) drawSky(look, glm::inverse(viewProj), camPos);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBatches(transparent_, lit, true, world, Order::AsSorted);
+  drawBatches(transparent_, lit, true, world, Order::AsSorted, Faces::Both);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
