@@ -178,8 +178,11 @@ void main() {
   vec3 c = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.55))
                      : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
   float towardsSun = max(dot(ray, -uSunDir), 0.0);
-  c = mix(c, uSunFogColor, pow(towardsSun, 6.0) * 0.6 * (1.0 - clamp(up * 2.0, 0.0, 1.0)));
-  c += uSunColor * pow(towardsSun, 180.0) * 0.35;
+  // Whole powers by squaring: a software rasteriser pays for each pow() as a log and an exp.
+  float s2 = towardsSun * towardsSun, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+  float s32 = s16 * s16, s128 = s32 * s32 * s32 * s32;
+  c = mix(c, uSunFogColor, s4 * s2 * 0.6 * (1.0 - clamp(up * 2.0, 0.0, 1.0)));
+  c += uSunColor * (s128 * s32 * s16 * s4) * 0.35;
   c = mix(c, vec3(1.0, 0.98, 0.92) * 1.6, smoothstep(uSunDisk - 0.00015, uSunDisk, towardsSun));
   fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
 }
@@ -531,6 +534,12 @@ eng::Color SceneRenderer::skyColor(const eng::World& world, const eng::Camera* c
   return (rs ? rs->activeLook() : eng::findLook("day")).skyHorizon;
 }
 
+bool SceneRenderer::drawsSky(const eng::World& world, const eng::Camera& camera) {
+  auto* settings = world.service<eng::RenderSettings>();
+  return !(skyColor(world, &camera) == camera.backgroundColor && !(settings && settings->skybox) &&
+           !(camera.backgroundColor == eng::Camera{}.backgroundColor));
+}
+
 void SceneRenderer::bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& p) {
   const eng::Color c = m ? m->color : eng::Color::white();
   const glm::vec3 lc = linear(c);
@@ -726,7 +735,10 @@ void SceneRenderer::drawWorld(eng::World& world, int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(sky.r, sky.g, sky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sky is drawn over every pixel the world leaves: only the depth needs clearing then
+  // (a software rasteriser writes every cleared pixel).
+  glClear(camera && drawsSky(world, *camera) ? GL_DEPTH_BUFFER_BIT
+                                             : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera) drawView(world, *camera, width, height, false);
   // Cameras that fill only part of the screen (a minimap) draw over the view, each in its own
   // cleared rectangle and without shadows.
@@ -758,9 +770,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
       projectionMatrix(*camera, static_cast<float>(vw) / static_cast<float>(vh)) * view;
   const eng::Vec3 camPosE = camera->gameObject().position();
   const glm::vec3 camPos(camPosE.x, camPosE.y, camPosE.z);
-  const bool ownBackground =
-      inset || (sky == camera->backgroundColor && !(settings && settings->skybox) &&
-                !(camera->backgroundColor == eng::Camera{}.backgroundColor));
+  const bool ownBackground = inset || !drawsSky(world, *camera);
 
   // Low quality sees less far; the haze closes the view before the cut.
   const float viewScale = quality_ == eng::RenderQuality::Low ? 0.6f : 1.0f;

@@ -76,6 +76,9 @@ class SceneRenderer {
   }
   // The colour behind the world at the horizon (the haze's colour), as authored (sRGB).
   static eng::Color skyColor(const eng::World& world, const eng::Camera* camera);
+  // Whether the look's sky is drawn behind the camera's view (not a background colour of the
+  // camera's own, as a menu's or the minimap's).
+  static bool drawsSky(const eng::World& world, const eng::Camera& camera);
 
  private:
   struct GpuMesh {
