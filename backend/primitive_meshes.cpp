@@ -158,7 +158,7 @@ eng::Mesh primitiveMesh(std::string_view name) {
   }
   m.beginSubMesh();
   for (size_t i = 0; i + 2 < data.indices.size(); i += 3)
-    m.addTriangle(data.indices[i], data.indices[i + 1], data.indices[i + 2]);
+    m.addTriangle(data.indices[i], data.indices[i + 2], data.indices[i + 1]);
   return m;
 }
 

@@ -399,7 +399,6 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
   if (eng::Renderer::isPrimitive(name)) {
     g = upload(primitiveMesh(name), true);
     g.twoSided = name == "quad" || name == "plane";
-    g.anticlockwise = true;
   } else if (eng::MeshRef m = library ? library->find(name) : nullptr;
              m && m->triangleCount() > 0) {
     g = upload(*m, false);
@@ -588,9 +587,8 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
   GLint boxUv = -1;
   const eng::Material* bound = nullptr;
   bool first = true;
-  // The world's faces wind clockwise seen from their front (it is left-handed), the built-in
-  // primitives' anticlockwise; a mirrored object's the other way round. Skipping the backs
-  // halves what a closed shape gives the rasteriser.
+  // Faces wind clockwise seen from their front (the world is left-handed), a mirrored object's
+  // the other way round. Skipping the backs halves what a closed shape gives the rasteriser.
   int culling = -1;  // -1 unset, 0 off, 1 backs of clockwise fronts, 2 of anticlockwise ones
   auto cull = [&culling](int want) {
     if (want == culling) return;
@@ -605,9 +603,7 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
   for (const Run& run : runs_) {
     const Item& it = items[run.first];
     const size_t count = run.end - run.first;
-    cull(faces == Faces::Both || it.mesh->twoSided ? 0
-         : it.mirrored != it.mesh->anticlockwise   ? 2
-                                                   : 1);
+    cull(faces == Faces::Both || it.mesh->twoSided ? 0 : it.mirrored ? 2 : 1);
     // Untextured materials draw with programs[0], textured ones with programs[1].
     const GlProgram* want = &programs[withMaterials && isTextured(it.material) ? 1 : 0];
     if (want != program) {

@@ -89,9 +89,6 @@ class SceneRenderer {
     // A single face with no back (the built-in quad and plane): drawn from both sides. Every
     // other mesh shows only the fronts of its faces.
     bool twoSided = false;
-    // Its faces wind anticlockwise seen from their front (the built-in primitives), not
-    // clockwise as the world's meshes do.
-    bool anticlockwise = false;
     // Per sub-mesh, the first index of its faces that look up (they come last), so a material
     // with a top texture draws them with it; the sub-mesh end when there are none.
     std::vector<uint32_t> topFirst;
