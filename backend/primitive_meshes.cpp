@@ -66,8 +66,12 @@ struct Builder {
       float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       vertex(radius * std::cos(a), y, radius * std::sin(a), 0, up ? 1.0f : -1.0f, 0);
     }
+    // Wound like every other face here, whichever way it looks.
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
-      triangle(centre, centre + 1 + s, centre + 2 + s);
+      if (up)
+        triangle(centre, centre + 1 + s, centre + 2 + s);
+      else
+        triangle(centre, centre + 2 + s, centre + 1 + s);
   }
 };
 
@@ -154,7 +158,7 @@ eng::Mesh primitiveMesh(std::string_view name) {
   }
   m.beginSubMesh();
   for (size_t i = 0; i + 2 < data.indices.size(); i += 3)
-    m.addTriangle(data.indices[i], data.indices[i + 1], data.indices[i + 2]);
+    m.addTriangle(data.indices[i], data.indices[i + 2], data.indices[i + 1]);
   return m;
 }
 

@@ -20,10 +20,12 @@ struct MeshData {
   size_t vertexCount() const { return vertices.size() / kFloatsPerVertex; }
 };
 
-// The mesh of a built-in primitive; an empty mesh for any other name.
+// The mesh of a built-in primitive; an empty mesh for any other name. Its triangles wind
+// anticlockwise seen from their front.
 MeshData buildPrimitive(std::string_view name);
 // The same as the engine's mesh data model (one sub-mesh, white vertices, no UVs: primitives are
-// mapped by their faces' size when drawn).
+// mapped by their faces' size when drawn), its triangles turned to wind clockwise seen from their
+// front as the engine's meshes do.
 eng::Mesh primitiveMesh(std::string_view name);
 
 }  // namespace backend

@@ -180,8 +180,11 @@ void main() {
   vec3 c = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.55))
                      : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
   float towardsSun = max(dot(ray, -uSunDir), 0.0);
-  c = mix(c, uSunFogColor, pow(towardsSun, 6.0) * 0.6 * (1.0 - clamp(up * 2.0, 0.0, 1.0)));
-  c += uSunColor * pow(towardsSun, 180.0) * 0.35;
+  // Whole powers by squaring: a software rasteriser pays for each pow() as a log and an exp.
+  float s2 = towardsSun * towardsSun, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+  float s32 = s16 * s16, s128 = s32 * s32 * s32 * s32;
+  c = mix(c, uSunFogColor, s4 * s2 * 0.6 * (1.0 - clamp(up * 2.0, 0.0, 1.0)));
+  c += uSunColor * (s128 * s32 * s16 * s4) * 0.35;
   c = mix(c, vec3(1.0, 0.98, 0.92) * 1.6, smoothstep(uSunDisk - 0.00015, uSunDisk, towardsSun));
   fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
 }
@@ -468,6 +471,7 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
   GpuMesh g;
   if (eng::Renderer::isPrimitive(name)) {
     g = upload(primitiveMesh(name), true);
+    g.twoSided = name == "quad" || name == "plane";
   } else if (eng::MeshRef m = library ? library->find(name) : nullptr;
              m && m->triangleCount() > 0) {
     g = fromLibrary(*m);
@@ -613,6 +617,12 @@ eng::Color SceneRenderer::skyColor(const eng::World& world, const eng::Camera* c
   return (rs ? rs->activeLook() : eng::findLook("day")).skyHorizon;
 }
 
+bool SceneRenderer::drawsSky(const eng::World& world, const eng::Camera& camera) {
+  auto* settings = world.service<eng::RenderSettings>();
+  return !(skyColor(world, &camera) == camera.backgroundColor && !(settings && settings->skybox) &&
+           !(camera.backgroundColor == eng::Camera{}.backgroundColor));
+}
+
 void SceneRenderer::bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& p) {
   const eng::Color c = m ? m->color : eng::Color::white();
   const glm::vec3 lc = linear(c);
@@ -624,7 +634,7 @@ void SceneRenderer::bindMaterial(const eng::Material* m, eng::World& world, cons
 }
 
 void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram* programs,
-                                bool withMaterials, eng::World& world, Order order) {
+                                bool withMaterials, eng::World& world, Order order, Faces faces) {
   // One upload of every instance matrix, then one draw per run of equal mesh, sub-mesh and
   // material.
   instances_.resize(items.size() * 16);
@@ -644,8 +654,9 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
     const Item& it = items[i];
     Run run{i, i + 1, it.depth};
     while (run.end < items.size() && items[run.end].mesh == it.mesh &&
-           items[run.end].subMesh == it.subMesh &&
-           (!withMaterials || items[run.end].material == it.material))
+           items[run.end].vao == it.vao && items[run.end].subMesh == it.subMesh &&
+           (!withMaterials || items[run.end].material == it.material) &&
+           (faces == Faces::Both || items[run.end].mirrored == it.mirrored))
       run.depth = std::min(run.depth, items[run.end++].depth);
     runs_.push_back(run);
     i = run.end;
@@ -660,9 +671,23 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
   GLint boxUv = -1;
   const eng::Material* bound = nullptr;
   bool first = true;
+  // Faces wind clockwise seen from their front (the world is left-handed), a mirrored object's
+  // the other way round. Skipping the backs halves what a closed shape gives the rasteriser.
+  int culling = -1;  // -1 unset, 0 off, 1 backs of clockwise fronts, 2 of anticlockwise ones
+  auto cull = [&culling](int want) {
+    if (want == culling) return;
+    if (want == 0) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      if (culling <= 0) glEnable(GL_CULL_FACE);
+      glFrontFace(want == 1 ? GL_CW : GL_CCW);
+    }
+    culling = want;
+  };
   for (const Run& run : runs_) {
     const Item& it = items[run.first];
     const size_t count = run.end - run.first;
+    cull(faces == Faces::Both || it.mesh->twoSided ? 0 : it.mirrored ? 2 : 1);
     // Untextured materials draw with programs[0], textured ones with programs[1].
     const GlProgram* want = &programs[withMaterials && isTextured(it.material) ? 1 : 0];
     if (want != program) {
@@ -697,6 +722,7 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
       drawRange(s.firstIndex, s.indexCount, count);
     }
   }
+  cull(0);
 }
 
 void SceneRenderer::drawRange(uint32_t first, uint32_t count, size_t instances) {
@@ -805,7 +831,10 @@ void SceneRenderer::drawWorld(eng::World& world, int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(sky.r, sky.g, sky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sky is drawn over every pixel the world leaves: only the depth needs clearing then
+  // (a software rasteriser writes every cleared pixel).
+  glClear(camera && drawsSky(world, *camera) ? GL_DEPTH_BUFFER_BIT
+                                             : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera) drawView(world, *camera, width, height, false);
   // Cameras that fill only part of the screen (a minimap) draw over the view, each in its own
   // cleared rectangle and without shadows.
@@ -837,9 +866,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
       projectionMatrix(*camera, static_cast<float>(vw) / static_cast<float>(vh)) * view;
   const eng::Vec3 camPosE = camera->gameObject().position();
   const glm::vec3 camPos(camPosE.x, camPosE.y, camPosE.z);
-  const bool ownBackground =
-      inset || (sky == camera->backgroundColor && !(settings && settings->skybox) &&
-                !(camera->backgroundColor == eng::Camera{}.backgroundColor));
+  const bool ownBackground = inset || !drawsSky(world, *camera);
 
   // Low quality sees less far; the haze closes the view before the cut.
   const float viewScale = quality_ == eng::RenderQuality::Low ? 0.6f : 1.0f;
@@ -895,6 +922,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
     const GpuMesh* m = &mesh(world, r->mesh);
     if (m->subMeshes.empty()) return;
     const glm::mat4 model = modelMatrix(r->gameObject());
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     WorldBox box(m->bounds, model);
     const float near = box.distance(camPos);
     const bool seen = frustum.sees(box.centre, box.extent) && near < drawDistance;
@@ -933,15 +961,15 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
       if (blended) {
         // Far to near by the centre, so nearer glass blends over farther.
         if (seen && mat->color.a > 0 && frustum.sees(part.centre, part.extent))
-          transparent_.push_back(
-              {m, vao, s, mat, model, (view * glm::vec4(part.centre, 1)).z, r->castShadows});
+          transparent_.push_back({m, vao, s, mat, model, (view * glm::vec4(part.centre, 1)).z,
+                                  r->castShadows, mirrored});
         continue;
       }
       // Opaque parts go near to far by their nearest point: what is in front hides the rest
       // before it is shaded.
       if (seen && frustum.sees(part.centre, part.extent))
-        opaque_.push_back({m, vao, s, mat, model, part.distance(camPos), r->castShadows});
-      if (casts) casters_.push_back({m, m->vao, s, mat, model, 0, true});
+        opaque_.push_back({m, vao, s, mat, model, part.distance(camPos), r->castShadows, mirrored});
+      if (casts) casters_.push_back({m, m->vao, s, mat, model, 0, true, mirrored});
     }
   });
   stats_.opaque = static_cast<int>(opaque_.size());
@@ -949,7 +977,8 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   auto byBatch = [](const Item& a, const Item& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-    return a.material < b.material;
+    if (a.material != b.material) return a.material < b.material;
+    return a.mirrored < b.mirrored;
   };
   std::sort(opaque_.begin(), opaque_.end(), byBatch);
   std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
@@ -972,7 +1001,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     const int before = stats_.drawCalls;
-    drawBatches(casters_, &depth_, false, world, Order::AsSorted);
+    drawBatches(casters_, &depth_, false, world, Order::AsSorted, Faces::Both);
     stats_.shadowDrawCalls = stats_.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
@@ -1004,13 +1033,13 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   }
 
   glDepthMask(GL_TRUE);
-  drawBatches(opaque_, lit, true, world, Order::NearFirst);
+  drawBatches(opaque_, lit, true, world, Order::NearFirst, Faces::Front);
   // The sky after the opaque world: only the pixels nothing covers are shaded.
   if (!ownBackground) drawSky(look, glm::inverse(viewProj), camPos);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBatches(transparent_, lit, true, world, Order::AsSorted);
+  drawBatches(transparent_, lit, true, world, Order::AsSorted, Faces::Both);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

@@ -81,6 +81,9 @@ class SceneRenderer {
   }
   // The colour behind the world at the horizon (the haze's colour), as authored (sRGB).
   static eng::Color skyColor(const eng::World& world, const eng::Camera* camera);
+  // Whether the look's sky is drawn behind the camera's view (not a background colour of the
+  // camera's own, as a menu's or the minimap's).
+  static bool drawsSky(const eng::World& world, const eng::Camera& camera);
 
  private:
   struct GpuMesh {
@@ -101,6 +104,9 @@ class SceneRenderer {
     std::vector<eng::SubMesh> subMeshes;
     eng::Bounds bounds;
     bool boxUv = false;  // a primitive: faces are mapped by their size in metres
+    // A single face with no back (the built-in quad and plane): drawn from both sides. Every
+    // other mesh shows only the fronts of its faces.
+    bool twoSided = false;
     // Per sub-mesh, the first index of its faces that look up (they come last), so a material
     // with a top texture draws them with it; the sub-mesh end when there are none.
     std::vector<uint32_t> topFirst;
@@ -115,6 +121,7 @@ class SceneRenderer {
     glm::mat4 model;
     float depth;  // opaque: from the camera to its nearest point; transparent: of its centre
     bool shadows;
+    bool mirrored;  // a negative scale turns its faces' winding round
   };
   // Consecutive items drawn by one instanced call; `depth` is the nearest of theirs.
   struct Run {
@@ -122,6 +129,9 @@ class SceneRenderer {
     float depth;
   };
   enum class Order { AsSorted, NearFirst };
+  // Whether the faces turned away from the camera are skipped (the opaque passes), or every
+  // face is drawn (glass, seen through from both sides; the shadow map).
+  enum class Faces { Front, Both };
 
   const GpuMesh& mesh(eng::World& world, const std::string& name);
   GpuMesh upload(const eng::Mesh& m, bool boxUv);
@@ -139,7 +149,7 @@ class SceneRenderer {
   // With materials, each draw takes programs[1] when its material has a texture, else
   // programs[0]; without, programs[0]. With Order::NearFirst the draws go nearest first.
   void drawBatches(const std::vector<Item>& items, const GlProgram* programs, bool withMaterials,
-                   eng::World& world, Order order);
+                   eng::World& world, Order order, Faces faces);
   void bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& program);
   void drawRange(uint32_t first, uint32_t count, size_t instances);
 

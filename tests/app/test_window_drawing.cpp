@@ -53,6 +53,18 @@ TEST(PrimitiveMeshes, HaveTheEngineSizesUnitNormalsAndValidIndices) {
       const float* n = &m.vertices[v * backend::MeshData::kFloatsPerVertex + 3];
       ASSERT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 1e-4f);
     }
+    // As the engine's mesh, every face winds clockwise seen from the side its normals show
+    // (the renderer draws only the fronts): a cap wound the other way would vanish from view.
+    const eng::Mesh mesh = backend::primitiveMesh(c.name);
+    ASSERT_EQ(mesh.indices.size(), m.indices.size());
+    for (size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+      const std::uint32_t a = mesh.indices[k], b = mesh.indices[k + 1], d = mesh.indices[k + 2];
+      const eng::Vec3 face =
+          cross(mesh.positions[b] - mesh.positions[a], mesh.positions[d] - mesh.positions[a]);
+      if (face.length() < 1e-7f) continue;  // a pole's sliver
+      ASSERT_GT(dot(face, mesh.normals[a] + mesh.normals[b] + mesh.normals[d]), 0)
+          << "triangle " << k / 3;
+    }
   }
   EXPECT_TRUE(backend::buildPrimitive("models/bus.obj").indices.empty());
 }

@@ -59,6 +59,16 @@ TEST(CityGeometry, TheShippedCityBuildsSoundMeshesWithKnownMaterials) {
     EXPECT_LE(t.far.triangleCount(), t.mesh.triangleCount()) << t.far.name;
     nearTriangles += t.mesh.triangleCount();
     farTriangles += t.far.triangleCount();
+    // Each triangle winds clockwise seen from the side its normal shows: the renderer draws
+    // only the fronts of the faces.
+    for (const eng::Mesh* m : {&t.mesh, &t.far})
+      for (size_t k = 0; k + 2 < m->indices.size(); k += 3) {
+        const eng::Vec3 a = m->positions[m->indices[k]], b = m->positions[m->indices[k + 1]],
+                        c3 = m->positions[m->indices[k + 2]];
+        const eng::Vec3 face = cross(b - a, c3 - a);
+        if (face.length() < 1e-7f) continue;
+        ASSERT_GT(dot(face, m->normals[m->indices[k]]), 0) << m->name << " triangle " << k / 3;
+      }
     for (const std::string& m : t.farMaterials) {
       EXPECT_TRUE(std::count(t.materials.begin(), t.materials.end(), m)) << m;
       EXPECT_TRUE(m != "kerb" && m != "marking" && m != "bay paint") << m;
