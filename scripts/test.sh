@@ -12,8 +12,15 @@
 #            one boot-and-play script of every other suite, one autopilot level. The rest of the
 #            suite is single-threaded, so TSan could find nothing there; the app is built, the
 #            single-threaded test files and the generators are not.
-#   fuzz     every fuzz target for CITYHAUL_FUZZ_SECONDS each (default 60), where clang is there.
-# Each stage's time is printed at its end. On 2 cores it all takes about 30 minutes.
+#   fuzz     every fuzz target for CITYHAUL_FUZZ_SECONDS each, where clang is there: 30 s here
+#            (a check that no parser has regressed; scripts/fuzz.sh alone runs 60 s, and longer
+#            runs go by hand: scripts/fuzz.sh 600).
+# Each stage's time is printed at its end. On 2 cores (taskset -c 10,11, a clean clone, 2027-01)
+# the stages took: default build 430-560 s, suite 150 s; asan build 180 s, suite 500 s; tsan
+# build 135 s, suite 50 s; fuzz build 220 s, runs 5 x 30 s: 30-33 minutes in all (35 measured
+# end to end with 60-s fuzz runs), which leaves room for the web stage within CI's 40-minute aim.
+# (Before: the whole suite under gcc's ASan built in 390 s and ran in 340 s; under
+# ThreadSanitizer it built in 310 s and ran in 930 s: some 55 minutes in all.)
 # CITYHAUL_QUICK=1 skips the sanitizer builds and the fuzz run; CITYHAUL_JOBS sets the parallel
 # jobs (default: the cores this process may use).
 set -euo pipefail
@@ -43,7 +50,7 @@ if [ "${CITYHAUL_QUICK:-0}" != 1 ]; then
   probe=$(mktemp -d)
   if echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
       clang++ -x c++ -fsanitize=fuzzer - -o "$probe/probe" >/dev/null 2>&1; then
-    stage "fuzz" scripts/fuzz.sh "${CITYHAUL_FUZZ_SECONDS:-60}"
+    stage "fuzz" scripts/fuzz.sh "${CITYHAUL_FUZZ_SECONDS:-30}"
   else
     echo "clang with libFuzzer is not available: the fuzz run is skipped"
   fi
