@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${CITYHAUL_JOBS:-$(nproc)}
 build=build/fuzz
+# Line tables are all that a crash's stack needs (and build in less time than full debug info).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCITYHAUL_BUILD_FUZZ=ON \
   -DCITYHAUL_BUILD_TESTS=OFF -DCITYHAUL_BUILD_BENCH=OFF -DCITYHAUL_BUILD_WINDOWED=OFF >/dev/null
 targets=(fuzz_scene_loader fuzz_playtest_script fuzz_ads_network fuzz_materials_file fuzz_level_option)

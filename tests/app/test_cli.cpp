@@ -26,9 +26,13 @@ struct Ran {
   std::string out;
 };
 
+// Runs the program with no display to open a window on, whatever the test's own environment has:
+// `play` then refuses to start instead of playing until someone closes its window.
 Ran run(const std::string& args) {
   Ran r;
-  std::string cmd = "cd '" + kSource + "' && '" + kProgram + "' " + args + " 2>&1";
+  std::string cmd = "cd '" + kSource +
+                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + kProgram +
+                    "' " + args + " 2>&1";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf;
@@ -56,7 +60,7 @@ TEST(Cli, SubcommandsAndTheirExitCodes) {
   EXPECT_EQ(run("test tests/playtest/runner").code, 0);
   EXPECT_EQ(run("test").code, 2);                       // nothing named
   EXPECT_EQ(run("test tests/no-such-folder").code, 2);  // nothing found
-  EXPECT_NE(run("play").code, 0);                       // no windowed player yet
+  EXPECT_NE(run("play").code, 0);                       // no display to play on
   test::TempDir data;
   Ran ran = run("run --frames 30 --data-dir '" + data.path + "'");
   EXPECT_EQ(ran.code, 0) << ran.out;
