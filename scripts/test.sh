@@ -21,8 +21,12 @@
 # end to end with 60-s fuzz runs), which leaves room for the web stage within CI's 40-minute aim.
 # (Before: the whole suite under gcc's ASan built in 390 s and ran in 340 s; under
 # ThreadSanitizer it built in 310 s and ran in 930 s: some 55 minutes in all.)
-# CITYHAUL_QUICK=1 skips the sanitizer builds and the fuzz run; CITYHAUL_JOBS sets the parallel
-# jobs (default: the cores this process may use).
+#   web      the WebAssembly build, the play-test suites under node and the page's smoke test in
+#            headless Chromium (scripts/web.sh ci): about 10 minutes on 2 cores the first time on a
+#            machine (the libraries are built into a cache outside the clone), 2 minutes after.
+# CITYHAUL_QUICK=1 skips the sanitizer builds, the fuzz run and the web job (CITYHAUL_WEB=1 keeps
+# the web job, CITYHAUL_WEB=0 skips it always); CITYHAUL_JOBS sets the parallel jobs (default:
+# the cores this process may use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -61,8 +65,10 @@ fi
 # under node and the page's smoke test in headless Chromium. It installs what it needs
 # (scripts/deps.sh web) and builds Bullet, SQLite and SDL2 from Debian's sources once per
 # machine, into a cache outside the clone (~/.cache/cityhaul/web). It prints the time of each of
-# its parts and "web job: N s" at its end. CITYHAUL_WEB=0 skips it.
-if [ "${CITYHAUL_WEB:-1}" != 0 ]; then
-  scripts/web.sh ci
+# its parts and "web job: N s" at its end.
+web_default=1
+[ "${CITYHAUL_QUICK:-0}" = 1 ] && web_default=0
+if [ "${CITYHAUL_WEB:-$web_default}" != 0 ]; then
+  stage "web" scripts/web.sh ci
 fi
 # --- end of the web job
