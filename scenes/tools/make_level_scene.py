@@ -220,8 +220,9 @@ def canvas():
     return obj("Canvas", comps=[comp("Canvas", screenMatchMode="Expand", minimumWidth=1100)], children=[
         label("Level text", "", (0.0, 1.0), (140, -50), (200, 60)),
         label("Coins", "", (1.0, 1.0), (-160, -50), (260, 60), extra=[comp("coinsHandler", coinText="Canvas/Coins")]),
-        # The parking gauge and its label, under the objective's box at the top.
-        obj("Parking", active=False, comps=[rect((0.5, 1.0), (0, -390), (400, 24)),
+        # The parking gauge and its label, low in the middle, between the wheel and the pedals and
+        # clear of the boarding ring and the objective's box.
+        obj("Parking", active=False, comps=[rect((0.5, 0.0), (0, 150), (400, 24)),
                                             comp("Image", fillAmount=0, color={"r": 1, "g": 0.8, "b": 0.1, "a": 1})],
             children=parking_label()),
         label("Thumbs up", "Parked!", (0.5, 0.75), (0, 0), active=False),

@@ -375,7 +375,7 @@ TEST_F(HudOnTheShippedLevel, InTheWindow) {
   shoot("driving", 1280, 720);
   shoot("driving_tall", 720, 1280);
   throttle = 0;
-  at("Vehicles/bus1").setPosition({0, 0.6f, 61});
+  at("Vehicles/bus1").setPosition(at("Levels/L3/Stop").position() + eng::Vec3(0, 0.5f, 0));
   run(2);
   auto img = shoot("boarding", 1280, 720);
   const auto ring = centre(img, "Canvas/Driving HUD/Boarding/Back", 1280, 720);
