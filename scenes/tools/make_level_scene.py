@@ -209,8 +209,11 @@ def vehicle(name, truck):
 
 
 def caption(text):
-    # A line of text over an opening's shots, on a canvas of its own (the level's canvas is hidden).
-    return obj("Titles", comps=[comp("Canvas")], children=[label("Caption", text, (0.5, 0.2), (0, 0), (1200, 70), 44)])
+    # A line of text over an opening's shots, on a canvas of its own (the level's canvas is hidden),
+    # on a dark band so that it reads over white tanks and snow as well as over the road.
+    return obj("Titles", comps=[comp("Canvas")], children=[
+        image("Band", (0.5, 0.2), (0, 0), (1240, 80), {"r": 0.05, "g": 0.07, "b": 0.1, "a": 0.6}),
+        label("Caption", text, (0.5, 0.2), (0, 0), (1200, 70), 44)])
 
 
 def canvas():
