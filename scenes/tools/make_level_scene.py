@@ -631,7 +631,8 @@ def tip_card(scene):
                                                   comp("park_")],
                                     children=[obj("Text", comps=[rect((0.5, 0.5), (-70, 0), (740, 56)),
                                                                  comp("Text", text="Tip: follow the map to the marker and stop on it",
-                                                                      fontSize=28, color={"r": 1, "g": 1, "b": 1, "a": 1})]),
+                                                                      fontSize=28, color={"r": 1, "g": 1, "b": 1, "a": 1}),
+                                                                 comp("ModeText", lines=["", "", "Tip: drive past the trailer, stop, then reverse onto it"])]),
                                               button("OK", "OK", [call(card, "park_", "off_png")], (1.0, 0.5), (-70, 0),
                                                      size=(110, 52))]))
 
