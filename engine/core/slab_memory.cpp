@@ -208,7 +208,7 @@ void* SlabPool::allocate(std::size_t size) {
 void SlabPool::release(void* p, std::size_t size) noexcept {
   if (!p) return;
   if (!pooled(size)) {
-    ::operator delete(p, size);
+    ::operator delete(p);  // unsized: clang declares sized deallocation only when asked to
     return;
   }
   std::lock_guard guard(impl_->lock);
