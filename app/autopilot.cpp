@@ -752,10 +752,8 @@ void Autopilot::drive(eng::World& w) {
   DriveCommand c;
   const bool onRoute = (leg >= 0 || city) && route_.size() >= 2;
   // A trailer waiting at the coupling point: the truck backs onto it.
-  const trailer_delivery* waiting = nullptr;
-  if (kind == Objective::Coupling)
-    for (const eng::GameObject* o = target->parent(); o && !waiting; o = o->parent())
-      waiting = o->getComponent<trailer_delivery>();
+  const trailer_delivery* waiting =
+      kind == Objective::Coupling ? trailer_delivery::of(*target) : nullptr;
   if (waiting && waiting->coupled()) waiting = nullptr;
   if (!waiting) hitch_ = Hitch::Off;
   const bool backing = waiting && reverseOnto(*waiting, *player, *car, &c);

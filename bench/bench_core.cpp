@@ -17,15 +17,28 @@ class Ticker : public eng::Component {
   void ping() { ++ticks; }
 };
 
+// Reports the time per component of `n`.
+void perComponent(benchmark::State& state, int n) {
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
+// A floor: one virtual call per component, nothing else.
+void callEach(benchmark::State& state, const std::vector<eng::Component*>& comps) {
+  for (auto _ : state) {
+    for (eng::Component* c : comps) c->onUpdate();
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_FrameUpdate(benchmark::State& state) {
   eng::World w;
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) w.createObject("O").addComponent<Ticker>();
   w.tick(1.0 / 60);  // start them
   for (auto _ : state) w.tick(1.0 / 60);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  perComponent(state, n);
 }
 
 // The floor: one virtual call per component, over the very same objects, nothing else.
@@ -34,13 +47,8 @@ void BM_VirtualCallFloor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::vector<eng::Component*> comps;
   for (int i = 0; i < n; ++i) comps.push_back(&w.createObject("O").addComponent<Ticker>());
-  for (auto _ : state) {
-    for (eng::Component* c : comps) c->onUpdate();
-    benchmark::ClobberMemory();
-  }
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  callEach(state, comps);
+  perComponent(state, n);
 }
 
 // A world after churn: N objects with a ticker made, a scattered half of them destroyed and as
@@ -64,9 +72,7 @@ void BM_FrameUpdateAfterChurn(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   churn(w, n);
   for (auto _ : state) w.tick(1.0 / 60);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  perComponent(state, n);
 }
 
 // Its floor: one virtual call per component over the same objects, in the same order.
@@ -76,13 +82,8 @@ void BM_VirtualCallFloorAfterChurn(benchmark::State& state) {
   churn(w, n);
   std::vector<eng::Component*> comps;
   for (eng::GameObject* o : w.roots()) comps.push_back(o->components()[0].get());
-  for (auto _ : state) {
-    for (eng::Component* c : comps) c->onUpdate();
-    benchmark::ClobberMemory();
-  }
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  callEach(state, comps);
+  perComponent(state, n);
 }
 
 void BM_DelayedCallScheduleAndFire(benchmark::State& state) {
@@ -128,9 +129,7 @@ void BM_FrameUpdateSomeLate(benchmark::State& state) {
   }
   w.tick(1.0 / 60);
   for (auto _ : state) w.tick(1.0 / 60);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  perComponent(state, n);
 }
 
 // N objects, each with a component, every third tagged.

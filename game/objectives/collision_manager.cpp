@@ -47,16 +47,10 @@ void collision_manager::onTriggerEnter(eng::Collider& other) {
   if (o.compareTag("connecter")) offerCoupling(o, true);
 }
 
-trailer_delivery* collision_manager::trailerAt(const eng::GameObject& point) {
-  for (const eng::GameObject* o = point.parent(); o; o = o->parent())
-    if (auto* delivery = o->getComponent<trailer_delivery>()) return delivery;
-  return nullptr;
-}
-
 void collision_manager::offerCoupling(eng::GameObject& point, bool entering) {
   // A real trailer takes the truck only when it reverses onto the kingpin lined up; a bare
   // coupling point couples whatever enters it.
-  trailer_delivery* delivery = trailerAt(point);
+  trailer_delivery* delivery = trailer_delivery::of(point);
   if (!delivery) {
     if (entering) coupleTrailer(point);
     return;
@@ -92,7 +86,7 @@ void collision_manager::coupleTrailer(eng::GameObject& point) {
   if (auto* truck = onlyTruck.get()) truck->setActive(false);
   rig.setActive(true);
   // A real trailer at the coupling point takes the rig on its kingpin, to deliver it.
-  if (trailer_delivery* delivery = trailerAt(point)) {
+  if (trailer_delivery* delivery = trailer_delivery::of(point)) {
     delivery->couple(rig);
     delivery_ = delivery;
   }

@@ -50,8 +50,6 @@ class collision_manager : public eng::Component {
   static constexpr size_t kMaxLevels = 15;
 
  private:
-  // The coupling point's own trailer, when it is on one.
-  static trailer_delivery* trailerAt(const eng::GameObject& point);
   // The truck enters (or stays in) a coupling point: couple when its rule says so.
   void offerCoupling(eng::GameObject& point, bool entering);
   void coupleTrailer(eng::GameObject& point);

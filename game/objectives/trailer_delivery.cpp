@@ -40,6 +40,12 @@ float trailer_delivery::Approach::fill() const {
   return std::min(near * straight, 0.9f);
 }
 
+trailer_delivery* trailer_delivery::of(const eng::GameObject& point) {
+  for (const eng::GameObject* o = point.parent(); o; o = o->parent())
+    if (auto* delivery = o->getComponent<trailer_delivery>()) return delivery;
+  return nullptr;
+}
+
 eng::Vec3 trailer_delivery::kingpin() const {
   const auto* joint = gameObject().getComponent<eng::Joint>();
   return gameObject().transformPoint(joint ? joint->anchor : vehicle::trailerKingpin());

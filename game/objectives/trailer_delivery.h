@@ -51,6 +51,10 @@ class trailer_delivery : public eng::Component {
   // back of its solid colliders on its centre line (a rigid truck's tow hitch), in world space.
   static eng::Vec3 hitchOf(const eng::GameObject& truck);
 
+  // The trailer a coupling point belongs to (the point is a child of it), or null for a bare
+  // coupling point.
+  static trailer_delivery* of(const eng::GameObject& point);
+
   // Puts `rig` (a tractor whose RigidBody is kinematic while the coupling shows) under the
   // trailer and joins them.
   void couple(eng::GameObject& rig);

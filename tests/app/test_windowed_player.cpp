@@ -54,14 +54,24 @@ class WindowedPlayer : public windowtest::DemoScene {
       SDL_PushEvent(&e);
     }
   }
+  // The picture the player wrote at its last frame.
+  static backend::RgbaImage shot() {
+    return backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  }
+  // How many console lines hold `text`.
+  size_t logged(const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& line : world->console().lines())
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
   std::unique_ptr<backend::Player> player;
 };
 
 TEST_F(WindowedPlayer, DrawsTheSceneAndItsUiIntoTheScreenshot) {
   ASSERT_EQ(player->run(), 0);
   EXPECT_EQ(player->framesRun(), 3);
-  backend::RgbaImage img =
-      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  backend::RgbaImage img = shot();
   ASSERT_EQ(img.width, 1280);
   ASSERT_EQ(img.height, 720);
   auto at = [&](int x, int yFromTop) {
@@ -136,8 +146,7 @@ std::array<int, 3> pixel(const backend::RgbaImage& img, int x, int yFromTop) {
 
 TEST_F(WindowedPlayer, TheDemoViewMatchesItsReferencePicture) {
   ASSERT_EQ(player->run(), 0);
-  const std::string shot = std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png";
-  backend::RgbaImage img = backend::readPng(shot);
+  backend::RgbaImage img = shot();
   backend::RgbaImage ref = backend::readPng(windowtest::fixtureDir() + "/reference/demo.png");
   ASSERT_EQ(ref.width, 1280);
   Difference d = compare(img, ref);
@@ -163,8 +172,7 @@ TEST_F(WindowedPlayer, TheDemoViewMatchesItsReferencePicture) {
 TEST_F(WindowedPlayer, TheSnowLookHasAPaleSkyAndHaze) {
   world->service<eng::RenderSettings>()->look = "snow";
   ASSERT_EQ(player->run(), 0);
-  backend::RgbaImage img =
-      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  backend::RgbaImage img = shot();
   backend::RgbaImage day = backend::readPng(windowtest::fixtureDir() + "/reference/demo.png");
   // Paler than the day's sky, and still a little blue.
   auto snow = pixel(img, 100, 80);
@@ -190,16 +198,12 @@ TEST_F(WindowedPlayer, DrawsLibraryMeshesBySubMeshAndAStandInForAModelThatDoesNo
   depot->materials.push_back(world->service<eng::MaterialLibrary>()->get("Coat Blue"));
   object("Fuel Tank").getComponent<eng::Renderer>()->mesh = "models/no-such-tank.gltf";
   ASSERT_EQ(player->run(), 0);
-  backend::RgbaImage img =
-      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  backend::RgbaImage img = shot();
   auto left = pixel(img, 270, 260), right = pixel(img, 355, 260);
   EXPECT_GT(left[0], left[2] + 40);
   EXPECT_GT(right[2], right[0] + 60);
   // Refused once, with the file and the reason; a box stands where the tank was.
-  size_t refusals = 0;
-  for (const std::string& line : world->console().lines())
-    if (line.find("no-such-tank.gltf: no such file") != std::string::npos) ++refusals;
-  EXPECT_EQ(refusals, 1u);
+  EXPECT_EQ(logged("no-such-tank.gltf: no such file"), 1u);
   auto tank = pixel(img, 915, 285);
   EXPECT_LT(std::abs(tank[0] - tank[2]), 40);  // grey steel, not the sky or the grass
   EXPECT_LT(std::abs(tank[0] - tank[1]), 40);
@@ -238,11 +242,7 @@ TEST_F(WindowedPlayer, ASecondWindowDrawsTheLibraryMeshesOnlyWhenTheFirstKeptThe
   std::string error;
   ASSERT_TRUE(later.open(error)) << error;
   ASSERT_EQ(later.run(), 0);
-  size_t refusals = 0;
-  for (const std::string& line : world->console().lines())
-    if (line.find("mesh test/given up: its vertex data was released") != std::string::npos)
-      ++refusals;
-  EXPECT_EQ(refusals, 1u);
+  EXPECT_EQ(logged("mesh test/given up: its vertex data was released"), 1u);
   EXPECT_TRUE(world->service<eng::MeshLibrary>()->released("test/kept"));  // this one let go
 }
 
@@ -264,8 +264,7 @@ TEST_F(WindowedPlayer, APictureIsDrawnTheRightWayUp) {
   auto* depot = object("Depot").getComponent<eng::Renderer>();
   depot->materials = {world->service<eng::MaterialLibrary>()->define(m)};
   ASSERT_EQ(player->run(), 0);
-  backend::RgbaImage img =
-      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  backend::RgbaImage img = shot();
   auto upper = pixel(img, 300, 215), lower = pixel(img, 300, 300);
   EXPECT_GT(upper[0], upper[2] + 60);
   EXPECT_GT(lower[2], lower[0] + 60);
@@ -278,8 +277,7 @@ TEST_F(WindowedPlayer, ARendererFartherThanItsFarDistanceDrawsItsFarVersion) {
   depot->farMaterials = {world->service<eng::MaterialLibrary>()->get("Coat Blue")};
   depot->farDistance = 5;
   ASSERT_EQ(player->run(), 0);
-  backend::RgbaImage img =
-      backend::readPng(std::string(CITYHAUL_BINARY_DIR) + "/windowed_player_test.png");
+  backend::RgbaImage img = shot();
   auto far = pixel(img, 270, 260);
   EXPECT_GT(far[2], far[0] + 60);
 }
