@@ -292,6 +292,9 @@ std::string litSource(int variant, const char* stage) {
          "\n#define TEXTURED " + ((variant & 1) ? "1" : "0") + "\n" + stage;
 }
 
+// How many triangles of near-first draws go to the rasteriser at a time.
+constexpr long long kTrianglesPerFlush = 6000;
+
 bool isTextured(const eng::Material* m) {
   return m && (!m->mainTexture.empty() || !m->topTexture.empty());
 }
@@ -693,7 +696,17 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
     }
     culling = want;
   };
+  // A software rasteriser starts on the draws it is handed only at a flush; without one it waits
+  // for the whole frame while the vertices are set up, then rasterises it all at once (and, with
+  // as many rasteriser threads as cores, a frame now and then takes half as long again). Handing
+  // it the nearest draws early lets it work while the rest are set up; a GPU takes the flushes
+  // as hints.
+  long long nextFlush = stats_.triangles + kTrianglesPerFlush;
   for (const Run& run : runs_) {
+    if (order == Order::NearFirst && stats_.triangles >= nextFlush) {
+      glFlush();
+      nextFlush = stats_.triangles + kTrianglesPerFlush;
+    }
     const Item& it = items[run.first];
     const size_t count = run.end - run.first;
     cull(faces == Faces::Both || it.mesh->twoSided ? 0 : it.mirrored ? 2 : 1);
