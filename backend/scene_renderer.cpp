@@ -40,30 +40,33 @@ namespace {
   "layout(location = 3) in vec4 aColor;\n"  \
   "layout(location = 4) in mat4 iModel;\n"
 
-// The lit program's vertex stage; compiled with the fragment stage's SHADOWS setting. Light is
-// reckoned per vertex (the low-poly world's faces are flat, so per pixel would add nothing but
-// cost): the hemisphere ambient and the sun on the face; the pixels take the texture, the shadow
-// map, the haze by their distance (a ground plane's corners may all lie in the haze while its
-// middle is near) and the gamma.
+// The lit program's vertex stage; compiled with the fragment stage's SHADOWS and TEXTURED
+// settings. Light is reckoned per vertex (the low-poly world's faces are flat, so per pixel would
+// add nothing but cost): the hemisphere ambient and the sun on the face, already times the
+// material's and the vertex's colour, so a pixel multiplies its texture by one or two colours;
+// the pixels take the texture, the shadow map, the haze by their distance (a ground plane's
+// corners may all lie in the haze while its middle is near) and the gamma.
 const char* kLitVertex = CITYHAUL_VERTEX_INPUTS R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTiling;
 uniform int uBoxUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
+#if TEXTURED
 out vec2 vUv;
-out vec4 vColor;
+#endif
 out vec3 vFromCamera;
+// Without shadows: all the light (and, untextured, the emission); with them, all but the sun's.
+out vec4 vLight;
 #if SHADOWS
-out vec3 vAmbient;
 out vec3 vSun;
 out vec3 vShadow;
-#else
-out vec3 vLight;
 #endif
 void main() {
   vec4 w = iModel * vec4(aPos, 1.0);
@@ -71,6 +74,7 @@ void main() {
   vec3 n = normalize(transpose(inverse(m)) * aNormal);
   // A face seen from behind is lit on that side.
   if (dot(n, uCameraPos - w.xyz) < 0.0) n = -n;
+#if TEXTURED
   if (uBoxUv == 1) {
     // Built-in primitives: each face is mapped by its size in metres, from its lower corner.
     vec3 scale = vec3(length(m[0]), length(m[1]), length(m[2]));
@@ -82,18 +86,22 @@ void main() {
   } else {
     vUv = aUv * uTiling;
   }
+#endif
   // Lighting is done in linear light with a gamma of 2: squared in, square root out.
-  vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
+  vec4 albedo = uColor * vec4(aColor.rgb * aColor.rgb, aColor.a);
+  vec3 ambient = albedo.rgb * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 sun = albedo.rgb * uSunColor * max(dot(n, -uSunDir), 0.0);
   vFromCamera = w.xyz - uCameraPos;
 #if SHADOWS
-  vAmbient = ambient;
+  vLight = vec4(ambient, albedo.a);
   vSun = sun;
   // The light's matrix maps straight to shadow-map coordinates (0..1, the bias included).
   vShadow = (uLightViewProj * w).xyz;
 #else
-  vLight = ambient + sun;
+  vLight = vec4(ambient + sun, albedo.a);
+#endif
+#if !TEXTURED
+  vLight.rgb += uEmission;
 #endif
   gl_Position = uViewProj * w;
 }
@@ -102,42 +110,42 @@ void main() {
 // Compiled four times: with SHADOWS 0, and with SHADOWS 1, where the sun's light is one filtered
 // compare of the shadow map (the hardware weighs the four nearest texels: a soft edge); each
 // with TEXTURED 1, and with TEXTURED 0 for materials of one colour (most of the city), which a
-// software rasteriser shades for far less than a sample of a white texture.
+// software rasteriser shades for far less than a sample of a white texture. Each input a pixel
+// takes costs it an interpolation, so they are few.
 const char* kLitFragment = R"(
+#if TEXTURED
 in vec2 vUv;
-in vec4 vColor;
+#endif
 in vec3 vFromCamera;
+in vec4 vLight;
 #if SHADOWS
-in vec3 vAmbient;
 in vec3 vSun;
 in vec3 vShadow;
-#else
-in vec3 vLight;
 #endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
 out vec4 fragColor;
 
 void main() {
+#if SHADOWS
+  vec3 light = vLight.rgb + vSun * (0.25 + 0.75 * texture(uShadowMap, vShadow));
+#else
+  vec3 light = vLight.rgb;
+#endif
 #if TEXTURED
   vec4 t = texture(uTexture, vUv);
-  vec4 albedo = uColor * vColor * vec4(t.rgb * t.rgb, t.a);
+  vec3 lit = t.rgb * t.rgb * light + uEmission;
+  float alpha = vLight.a * t.a;
 #else
-  vec4 albedo = uColor * vColor;
+  vec3 lit = light;
+  float alpha = vLight.a;
 #endif
-#if SHADOWS
-  vec3 light = vAmbient + vSun * (0.25 + 0.75 * texture(uShadowMap, vShadow));
-#else
-  vec3 light = vLight;
-#endif
-  vec3 lit = albedo.rgb * light + uEmission;
   float haze = clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0);
   lit = mix(lit, uFogColor, haze * haze * (3.0 - 2.0 * haze));
-  fragColor = vec4(sqrt(max(lit, vec3(0.0))), albedo.a);
+  fragColor = vec4(sqrt(max(lit, vec3(0.0))), alpha);
 }
 )";
 
@@ -283,6 +291,9 @@ std::string litSource(int variant, const char* stage) {
   return std::string("#version 330 core\n#define SHADOWS ") + ((variant & 2) ? "1" : "0") +
          "\n#define TEXTURED " + ((variant & 1) ? "1" : "0") + "\n" + stage;
 }
+
+// How many triangles of near-first draws go to the rasteriser at a time.
+constexpr long long kTrianglesPerFlush = 6000;
 
 bool isTextured(const eng::Material* m) {
   return m && (!m->mainTexture.empty() || !m->topTexture.empty());
@@ -655,7 +666,8 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
     Run run{i, i + 1, it.depth};
     while (run.end < items.size() && items[run.end].mesh == it.mesh &&
            items[run.end].vao == it.vao && items[run.end].subMesh == it.subMesh &&
-           (!withMaterials || items[run.end].material == it.material) &&
+           (!withMaterials ||
+            (items[run.end].material == it.material && items[run.end].shadowed == it.shadowed)) &&
            (faces == Faces::Both || items[run.end].mirrored == it.mirrored))
       run.depth = std::min(run.depth, items[run.end++].depth);
     runs_.push_back(run);
@@ -684,12 +696,24 @@ void SceneRenderer::drawBatches(const std::vector<Item>& items, const GlProgram*
     }
     culling = want;
   };
+  // A software rasteriser starts on the draws it is handed only at a flush; without one it waits
+  // for the whole frame while the vertices are set up, then rasterises it all at once (and, with
+  // as many rasteriser threads as cores, a frame now and then takes half as long again). Handing
+  // it the nearest draws early lets it work while the rest are set up; a GPU takes the flushes
+  // as hints.
+  long long nextFlush = stats_.triangles + kTrianglesPerFlush;
   for (const Run& run : runs_) {
+    if (order == Order::NearFirst && stats_.triangles >= nextFlush) {
+      glFlush();
+      nextFlush = stats_.triangles + kTrianglesPerFlush;
+    }
     const Item& it = items[run.first];
     const size_t count = run.end - run.first;
     cull(faces == Faces::Both || it.mesh->twoSided ? 0 : it.mirrored ? 2 : 1);
-    // Untextured materials draw with programs[0], textured ones with programs[1].
-    const GlProgram* want = &programs[withMaterials && isTextured(it.material) ? 1 : 0];
+    // Untextured materials draw with programs[0], textured ones with programs[1]; shadowed
+    // draws with the two after those.
+    const GlProgram* want =
+        &programs[withMaterials ? (it.shadowed ? 2 : 0) + (isTextured(it.material) ? 1 : 0) : 0];
     if (want != program) {
       program = want;
       program->use();
@@ -958,18 +982,22 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
           if (auto variant = materials->find(v->second)) mat = variant.get();
       const bool blended = isTransparent(mat, shaders);
       const WorldBox part(m->subBounds[s], model);
+      // Only what lies within the mapped square can be darkened; the rest is shaded without the
+      // shadow lookup, as are materials that take no shadows.
+      const bool shadowed = shadowSize > 0 && (!mat || mat->receiveShadows) &&
+                            lightFrustum.sees(part.centre, part.extent);
       if (blended) {
         // Far to near by the centre, so nearer glass blends over farther.
         if (seen && mat->color.a > 0 && frustum.sees(part.centre, part.extent))
-          transparent_.push_back({m, vao, s, mat, model, (view * glm::vec4(part.centre, 1)).z,
-                                  r->castShadows, mirrored});
+          transparent_.push_back(
+              {m, vao, s, mat, model, (view * glm::vec4(part.centre, 1)).z, shadowed, mirrored});
         continue;
       }
       // Opaque parts go near to far by their nearest point: what is in front hides the rest
       // before it is shaded.
       if (seen && frustum.sees(part.centre, part.extent))
-        opaque_.push_back({m, vao, s, mat, model, part.distance(camPos), r->castShadows, mirrored});
-      if (casts) casters_.push_back({m, m->vao, s, mat, model, 0, true, mirrored});
+        opaque_.push_back({m, vao, s, mat, model, part.distance(camPos), shadowed, mirrored});
+      if (casts) casters_.push_back({m, m->vao, s, mat, model, 0, false, mirrored});
     }
   });
   stats_.opaque = static_cast<int>(opaque_.size());
@@ -978,6 +1006,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
     if (a.material != b.material) return a.material < b.material;
+    if (a.shadowed != b.shadowed) return a.shadowed < b.shadowed;
     return a.mirrored < b.mirrored;
   };
   std::sort(opaque_.begin(), opaque_.end(), byBatch);
@@ -1008,8 +1037,8 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   }
   glViewport(vx, vy, vw, vh);
 
-  // The untextured and the textured program of this view, with the same uniforms.
-  const GlProgram* lit = &lit_[shadowSize == 0 ? 0 : 2];
+  // The lit programs (untextured and textured, without and with shadows), with the same uniforms.
+  const GlProgram* lit = lit_;
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowSize ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -1017,7 +1046,7 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   const eng::Color amb = settings ? settings->ambientLight : eng::Color{0.4f, 0.4f, 0.4f, 1};
   const glm::vec3 ambScale = glm::vec3(amb.r, amb.g, amb.b) / 0.4f;
   const glm::vec3 fogColor = ownBackground ? linear(sky) : linear(look.skyHorizon);
-  for (int v = 0; v < 2; ++v) {
+  for (int v = 0; v < (shadowSize > 0 ? 4 : 2); ++v) {
     const GlProgram& p = lit[v];
     p.use();
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));

@@ -119,8 +119,8 @@ class SceneRenderer {
     uint32_t subMesh;
     const eng::Material* material;
     glm::mat4 model;
-    float depth;  // opaque: from the camera to its nearest point; transparent: of its centre
-    bool shadows;
+    float depth;    // opaque: from the camera to its nearest point; transparent: of its centre
+    bool shadowed;  // takes the shadow map (a receiver within the mapped square)
     bool mirrored;  // a negative scale turns its faces' winding round
   };
   // Consecutive items drawn by one instanced call; `depth` is the nearest of theirs.
@@ -147,7 +147,8 @@ class SceneRenderer {
   void drawSky(const eng::Look& look, const glm::mat4& invViewProj, const glm::vec3& camPos);
   // Groups consecutive items of the same mesh, sub-mesh and material into instanced draws.
   // With materials, each draw takes programs[1] when its material has a texture, else
-  // programs[0]; without, programs[0]. With Order::NearFirst the draws go nearest first.
+  // programs[0], and the two after those (programs[2], programs[3]) when it is shadowed;
+  // without, programs[0]. With Order::NearFirst the draws go nearest first.
   void drawBatches(const std::vector<Item>& items, const GlProgram* programs, bool withMaterials,
                    eng::World& world, Order order, Faces faces);
   void bindMaterial(const eng::Material* m, eng::World& world, const GlProgram& program);

@@ -34,6 +34,10 @@ struct Material {
   std::string topTexture;
   // Light the surface gives off (lamps, lit windows, signs); black for none.
   Color emission = Color::black();
+  // Whether the sun's shadows darken it. Tall things that the game's shadow casters (vehicles,
+  // people, small props) hardly ever reach, such as walls, roofs and tree crowns, leave it off:
+  // a software rasteriser pays for the shadow lookup on every pixel it shades.
+  bool receiveShadows = true;
   // A sky material's look preset ("day", "snow", "forest"; see look.h); empty for none.
   std::string look;
   // Under a look, the material drawn in this one's place (look name to material name): the snow

@@ -70,6 +70,7 @@ int loadMaterialFile(MaterialLibrary& library, TextureRegistry* textures, const 
         mat.mainTexture = m.value("mainTexture", std::string());
         mat.topTexture = m.value("topTexture", std::string());
         mat.look = m.value("look", std::string());
+        mat.receiveShadows = m.value("receiveShadows", true);
         if (m.contains("looks")) {
           const auto& looks = m.at("looks");
           if (!looks.is_object())

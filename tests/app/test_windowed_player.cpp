@@ -24,6 +24,11 @@ class WindowedPlayer : public windowtest::DemoScene {
   void SetUp() override {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     DemoScene::SetUp();
+    openPlayer();
+  }
+  // A window of three frames on the demo world (after closing the one before, if any).
+  void openPlayer() {
+    player.reset();
     backend::PlayerOptions options;
     options.vsync = false;
     options.sound = false;  // tests never touch an audio device
@@ -268,6 +273,20 @@ TEST_F(WindowedPlayer, APictureIsDrawnTheRightWayUp) {
   auto upper = pixel(img, 300, 215), lower = pixel(img, 300, 300);
   EXPECT_GT(upper[0], upper[2] + 60);
   EXPECT_GT(lower[2], lower[0] + 60);
+}
+
+TEST_F(WindowedPlayer, AMaterialThatTakesNoShadowsStaysLitUnderACaster) {
+  // The stop sign's ball throws its shadow on the road, the passenger his on the grass.
+  world->service<eng::RenderSettings>()->setQuality(eng::RenderQuality::High, nullptr);
+  ASSERT_EQ(player->run(), 0);
+  const backend::RgbaImage shaded = shot();
+  world->service<eng::MaterialLibrary>()->find("Asphalt")->receiveShadows = false;
+  openPlayer();
+  ASSERT_EQ(player->run(), 0);
+  const backend::RgbaImage unshaded = shot();
+  auto sum = [](std::array<int, 3> p) { return p[0] + p[1] + p[2]; };
+  EXPECT_GT(sum(pixel(unshaded, 775, 415)), sum(pixel(shaded, 775, 415)) + 40);
+  EXPECT_NEAR(sum(pixel(unshaded, 870, 445)), sum(pixel(shaded, 870, 445)), 6);
 }
 
 TEST_F(WindowedPlayer, ARendererFartherThanItsFarDistanceDrawsItsFarVersion) {

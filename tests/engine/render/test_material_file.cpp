@@ -32,7 +32,8 @@ TEST_F(MaterialFile, DefinesTexturesAndMaterialsWithTheirLook) {
                    {"name": "Road", "mainTexture": "asphalt", "tiling": {"x": 0.25, "y": 2},
                     "emission": {"r": 0.5}, "looks": {"snow": "Road in snow"}},
                    {"name": "Sky", "look": "snow"},
-                   {"name": "Block", "mainTexture": "facade", "topTexture": "roof"},
+                   {"name": "Block", "mainTexture": "facade", "topTexture": "roof",
+                    "receiveShadows": false},
                    {"name": "Plain"}]})");
   EXPECT_EQ(eng::loadMaterialFile(lib, &textures, good, error), 5) << error;
   auto glass = lib.find("Glass");
@@ -46,10 +47,12 @@ TEST_F(MaterialFile, DefinesTexturesAndMaterialsWithTheirLook) {
   EXPECT_EQ(road->lookVariants.at("snow"), "Road in snow");
   EXPECT_EQ(lib.find("Sky")->look, "snow");
   EXPECT_EQ(lib.find("Block")->topTexture, "roof");
+  EXPECT_FALSE(lib.find("Block")->receiveShadows);
   auto plain = lib.find("Plain");
   EXPECT_EQ(plain->shader, "Default");
   EXPECT_EQ(plain->tiling, (eng::Vec2{1, 1}));
   EXPECT_EQ(plain->emission, eng::Color::black());
+  EXPECT_TRUE(plain->receiveShadows);
   const eng::Texture* asphalt = textures.find("asphalt");
   ASSERT_TRUE(asphalt);
   // Texture files are relative to the table's folder.
