@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "backend/primitive_meshes.h"
 #include "backend/screenshot.h"
 #include "engine/platform/application.h"
+#include "engine/render/look.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -188,6 +191,48 @@ TEST_F(WindowedPlayer, TheSnowLookHasAPaleSkyAndHaze) {
   auto bus = pixel(img, 640, 420);
   EXPECT_GT(bus[0], 180);
   EXPECT_LT(bus[2], 90);
+}
+
+// The camera turned to face the sun of each look: the disk sits at the centre, round and white,
+// inside a halo that fades evenly all round and smoothly into the sky.
+TEST_F(WindowedPlayer, LookingAtTheSunShowsARoundDiskInAHaloThatMeetsTheSky) {
+  for (const char* name : {"day", "snow", "forest"}) {
+    SCOPED_TRACE(name);
+    world->service<eng::RenderSettings>()->look = name;
+    const eng::Vec3 sun = eng::findLook(name).sunAngles;
+    object("Main Camera").setEulerAngles({-sun.x, sun.y + 180, 0});
+    player->setFrameLimit(player->framesRun() + 2);
+    ASSERT_EQ(player->run(), 0);
+    backend::RgbaImage img = shot();
+    // Points at a distance from the centre (the disk's radius is about 20 pixels here, the
+    // halo fades out by about 150) in eight directions.
+    auto ring = [&](double r) {
+      std::vector<std::array<int, 3>> px;
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * 3.14159265 / 4;
+        px.push_back(pixel(img, 640 + static_cast<int>(std::lround(r * std::cos(a))),
+                           360 + static_cast<int>(std::lround(r * std::sin(a)))));
+      }
+      return px;
+    };
+    for (const auto& p : ring(16))
+      for (int c : p) EXPECT_GE(c, 250);
+    for (double r : {26.0, 60.0, 150.0, 160.0}) {
+      const auto px = ring(r);
+      for (const auto& p : px) {
+        EXPECT_LT(std::min({p[0], p[1], p[2]}), 245) << "at " << r;  // outside the disk
+        EXPECT_GE(p[2], p[0]) << "at " << r;                         // still the sky's blue
+      }
+      // Left and right of the sun alike (above and below differ by the gradient).
+      for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(px[0][c] - px[4][c]), 3) << "at " << r;
+    }
+    // Where the halo ends: no step.
+    const auto inside = ring(150), outside = ring(160);
+    for (int i = 0; i < 8; ++i)
+      for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(inside[i][c] - outside[i][c]), 3);
+    // Brighter towards the sun.
+    EXPECT_GT(ring(26)[0][0], ring(60)[0][0] + 10);
+  }
 }
 
 TEST_F(WindowedPlayer, DrawsLibraryMeshesBySubMeshAndAStandInForAModelThatDoesNotLoad) {
