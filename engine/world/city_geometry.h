@@ -55,6 +55,10 @@ struct CityGeometry {
   std::vector<CityWater> water;
   size_t buildings = 0;
   size_t props = 0;
+  // Ground cells (10 m near, 40 m far) and how many of them the drawn meshes leave out, hidden
+  // under roads, pavements, lots and buildings (the collider keeps every fine cell).
+  size_t groundCells = 0, groundCellsLeftOut = 0;
+  size_t coarseCells = 0, coarseCellsLeftOut = 0;
 
   size_t vertexCount() const;
   size_t triangleCount() const;
