@@ -1,6 +1,7 @@
 #include "engine/world/city_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -237,11 +238,10 @@ class CoverIndex {
   std::map<int64_t, std::vector<int>> buckets_;
 };
 
-// True when every point of the box x0..x1, z0..z1 lies in one of `covers` (up to pieces of float
-// noise): the box is cut by each cover in turn, and nothing may be left.
-bool boxCovered(double x0, double z0, double x1, double z1,
-                const std::vector<const Cover*>& covers) {
-  std::vector<Poly> left{{{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}}, next;
+// True when every point of `region` lies in one of `covers` (up to pieces of float noise): the
+// region is cut by each cover in turn, and nothing may be left.
+bool covered(const Poly& region, const std::vector<const Cover*>& covers) {
+  std::vector<Poly> left{region}, next;
   for (const Cover* c : covers) {
     next.clear();
     for (const Poly& piece : left) {
@@ -258,6 +258,25 @@ bool boxCovered(double x0, double z0, double x1, double z1,
     if (left.size() > 256) return false;  // too ragged to be worth leaving out
   }
   return false;
+}
+
+// The convex polygon with every side moved out by m (it holds every point within m of it).
+Poly grown(const Poly& p, double m) {
+  const size_t n = p.size();
+  auto side = [&](size_t k) {  // a point on side k moved out, and its direction
+    const P2 a = p[k], b = p[(k + 1) % n];
+    const double len = std::hypot(b.x - a.x, b.z - a.z);
+    const P2 out{(b.z - a.z) / len * m, -(b.x - a.x) / len * m};
+    return std::pair{P2{a.x + out.x, a.z + out.z}, P2{b.x - a.x, b.z - a.z}};
+  };
+  Poly g;
+  for (size_t k = 0; k < n; ++k) {
+    const auto [a, da] = side((k + n - 1) % n);
+    const auto [b, db] = side(k);
+    const double t = ((b.x - a.x) * db.z - (b.z - a.z) * db.x) / (da.x * db.z - da.z * db.x);
+    g.push_back({a.x + da.x * t, a.z + da.z * t});
+  }
+  return g;
 }
 
 Vec2 uvOf(Vec3 p) {
@@ -439,7 +458,8 @@ class Builder {
     covers_.add(std::move(t));
   }
   // A ground cell wholly hidden by the covers, and far enough from the edges without a skirt.
-  bool hidden(double x0, double z0, double x1, double z1, bool fine) const;
+  // (`region` is convex, counter-clockwise in plan; `tile` the key of the tile it is drawn in.)
+  bool hidden(const Poly& region, int tile, bool fine) const;
 
   void ground();
   void roads();
@@ -477,6 +497,7 @@ class Builder {
   std::vector<CityWater> water_;
   size_t buildings_ = 0, props_ = 0;
   size_t groundCells_ = 0, cellsLeftOut_ = 0, coarseCells_ = 0, coarseLeftOut_ = 0;
+  size_t halvesLeftOut_ = 0, coarseHalvesLeftOut_ = 0;
 };
 
 Vec3 Builder::lotCorner(const Lot& l, double lx, double lz) const {
@@ -494,17 +515,24 @@ const std::string& groundMaterial(const CityData& city, double x, double z) {
   return grass;
 }
 
-bool Builder::hidden(double x0, double z0, double x1, double z1, bool fine) const {
+bool Builder::hidden(const Poly& region, int tile, bool fine) const {
+  auto bounds = [](const Poly& p) {
+    std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
+    for (const P2& q : p)
+      b = {std::min(b[0], q.x), std::min(b[1], q.z), std::max(b[2], q.x), std::max(b[3], q.z)};
+    return b;
+  };
   std::vector<const Cover*> near;
-  covers_.near(x0, z0, x1, z1, 0, near);
-  if (!boxCovered(x0, z0, x1, z1, near)) return false;
-  const double m = fine ? kNearMargin : kFarMargin;
-  const int tag = tileOf(Vec3(float((x0 + x1) / 2), 0, float((z0 + z1) / 2))) + 1;
+  std::array<double, 4> b = bounds(region);
+  covers_.near(b[0], b[1], b[2], b[3], 0, near);
+  if (!covered(region, near)) return false;
+  const Poly around = grown(region, fine ? kNearMargin : kFarMargin);
+  b = bounds(around);
   near.clear();
-  covers_.near(x0 - m, z0 - m, x1 + m, z1 + m, 0, near);
-  walls_.near(x0 - m, z0 - m, x1 + m, z1 + m, tag, near);
-  if (fine) kerbs_.near(x0 - m, z0 - m, x1 + m, z1 + m, tag, near);
-  return boxCovered(x0 - m, z0 - m, x1 + m, z1 + m, near);
+  covers_.near(b[0], b[1], b[2], b[3], 0, near);
+  walls_.near(b[0], b[1], b[2], b[3], tile + 1, near);
+  if (fine) kerbs_.near(b[0], b[1], b[2], b[3], tile + 1, near);
+  return covered(around, near);
 }
 
 // The lowest corner of the fine ground cells over the box: the drawn ground lies above it.
@@ -540,11 +568,37 @@ void Builder::ground() {
       for (int i = 0; i < cx; ++i) {
         const Vec3 p0 = at(i, j), p1 = at(i, j + 1), p2 = at(i + 1, j + 1), p3 = at(i + 1, j);
         const Vec3 c = (p0 + p2) * 0.5f;
-        if (fine) colliderQuad(tile((p0 + p1 + p2 + p3) * 0.25f).surface, p0, p1, p2, p3);
-        const bool out = hidden(p0.x, p0.z, p2.x, p2.z, fine);
+        const int key = tileOf((p0 + p1 + p2 + p3) * 0.25f);
+        if (fine) colliderQuad(tiles_[key].surface, p0, p1, p2, p3);
         (fine ? groundCells_ : coarseCells_) += 1;
-        (fine ? cellsLeftOut_ : coarseLeftOut_) += out;
-        if (!out) quad(groundMaterial(city_, c.x, c.z), p0, p1, p2, p3, Vec3::up(), false);
+        auto plan = [](std::initializer_list<Vec3> ps) {
+          Poly q;
+          for (const Vec3& p : ps) q.push_back({p.x, p.z});
+          if (cross2(q[0], q[1], q[2]) < 0) std::reverse(q.begin(), q.end());
+          return q;
+        };
+        if (hidden(plan({p0, p1, p2, p3}), key, fine)) {
+          (fine ? cellsLeftOut_ : coarseLeftOut_) += 1;
+          continue;
+        }
+        // Half a cell may be hidden: the halves either side of the diagonal the cell is drawn
+        // with (and the collider has), or of the other one where the cell is flat.
+        const std::string& mat = groundMaterial(city_, c.x, c.z);
+        Part& part = (tiles_[key].*layer_)[mat];
+        const bool flat = p0.y == p1.y && p0.y == p2.y && p0.y == p3.y;
+        const std::array<Vec3, 4> q{p0, p1, p2, p3};
+        bool half = false;
+        for (int d = 0; d < (flat ? 2 : 1) && !half; ++d)
+          for (int k = 0; k < 2 && !half; ++k) {
+            // Diagonal d runs from corner d to corner d + 2; half k is hidden, the other drawn.
+            const Vec3 a = q[d], b = q[d + 2], hid = q[(d + 1 + 2 * k) % 4],
+                       kept = q[(d + 3 - 2 * k) % 4];
+            if (!hidden(plan({a, hid, b}), key, fine)) continue;
+            emitTri(part, a, kept, b, uvOf(a), uvOf(kept), uvOf(b), Vec3::up());
+            half = true;
+          }
+        (fine ? halvesLeftOut_ : coarseHalvesLeftOut_) += half;
+        if (!half) quad(mat, p0, p1, p2, p3, Vec3::up(), false);
       }
   }
   layer_ = &TileBuild::parts;
@@ -1046,6 +1100,8 @@ CityGeometry Builder::finish() {
   g.groundCellsLeftOut = cellsLeftOut_;
   g.coarseCells = coarseCells_;
   g.coarseCellsLeftOut = coarseLeftOut_;
+  g.groundHalvesLeftOut = halvesLeftOut_;
+  g.coarseHalvesLeftOut = coarseHalvesLeftOut_;
   return g;
 }
 

@@ -59,6 +59,8 @@ struct CityGeometry {
   // under roads, pavements, lots and buildings (the collider keeps every fine cell).
   size_t groundCells = 0, groundCellsLeftOut = 0;
   size_t coarseCells = 0, coarseCellsLeftOut = 0;
+  // Cells drawn as one triangle: the other half hidden.
+  size_t groundHalvesLeftOut = 0, coarseHalvesLeftOut = 0;
 
   size_t vertexCount() const;
   size_t triangleCount() const;

@@ -83,9 +83,9 @@ bool hasHeight(const std::vector<float>& hs, float y) {
   return std::any_of(hs.begin(), hs.end(), [&](float h) { return std::abs(h - y) < 0.003f; });
 }
 
-// Each ground cell (size `cell`) that `drawn` has no ground in must have something drawn over
-// every point of it (sampled every `step` metres, edges and corners included). Counts such
-// cells in `leftOut`.
+// Each ground cell (size `cell`) that `drawn` has no ground in, whole or half (either side of
+// either diagonal), must have something drawn over every point of it (sampled every `step`
+// metres, edges and corners included). Counts such cells in `leftOut`.
 void checkLeftOutCells(const CityData& c, const RoadShape& roads, const PlanIndex& drawn,
                        double cell, double step, size_t& leftOut) {
   leftOut = 0;
@@ -97,7 +97,10 @@ void checkLeftOutCells(const CityData& c, const RoadShape& roads, const PlanInde
       bool flat = true;
       for (auto [dx, dz] : {std::pair{cell, 0.0}, {0.0, cell}, {cell, cell}})
         flat &= std::abs(float(roads.ground(x0 + dx, z0 + dz)) - 0.05f - ground) < 1e-4f;
-      if (!flat || hasHeight(drawn.heightsAt(x, z), ground)) continue;
+      bool whole = true;
+      for (auto [fx, fz] : {std::pair{1, 2}, {2, 1}, {1, 1}, {2, 2}})
+        whole &= hasHeight(drawn.heightsAt(x0 + cell * fx / 3, z0 + cell * fz / 3), ground);
+      if (!flat || whole) continue;
       ++leftOut;
       const int n = int(std::lround(cell / step));
       for (int j = 0; j <= n; ++j)
@@ -187,9 +190,10 @@ TEST(CityGeometry, TheTilesLeaveOutOnlyTheGroundThatIsHiddenAndTheColliderKeepsI
   ASSERT_NO_FATAL_FAILURE(checkLeftOutCells(c, roads, near, 10, 0.5, nearOut));
   ASSERT_NO_FATAL_FAILURE(checkLeftOutCells(c, roads, far, 40, 1, farOut));
   // Most of the city is flat: what the check found is what the builder left out.
-  EXPECT_GT(nearOut, g.groundCellsLeftOut * 9 / 10);
-  EXPECT_LE(nearOut, g.groundCellsLeftOut);
-  EXPECT_LE(farOut, g.coarseCellsLeftOut);
+  EXPECT_GT(nearOut, (g.groundCellsLeftOut + g.groundHalvesLeftOut) * 9 / 10);
+  EXPECT_LE(nearOut, g.groundCellsLeftOut + g.groundHalvesLeftOut);
+  EXPECT_LE(farOut, g.coarseCellsLeftOut + g.coarseHalvesLeftOut);
+  EXPECT_GT(g.groundHalvesLeftOut, 0u);
   EXPECT_GT(g.groundCellsLeftOut, g.groundCells / 20);
   EXPECT_LT(g.groundCellsLeftOut, g.groundCells / 2);  // fields, verges, the edge stay
   for (double z = c.minZ + 5; z < c.maxZ; z += 10)
@@ -242,6 +246,17 @@ TEST(CityGeometry, ALotHidesTheCellsWhollyUnderItAndAMarginInFromItsEdge) {
       for (double x = 5; x < 100; x += 10)
         EXPECT_TRUE(hasHeight(solid.heightsAt(x, z), -0.05f)) << x << ", " << z;
   }
+  // A lot turned 45 degrees hides half cells along its edges: drawn as the other half.
+  const CityData c = parseCity(R"({"area": [0, 0, 100, 100], "lots": [{"id": 1,
+      "kind": "parking", "at": [50, 50], "size": [60, 60], "yaw": 45}]})");
+  const RoadShape roads(c);
+  const CityGeometry g = buildCityGeometry(c, roads, {});
+  EXPECT_GT(g.groundHalvesLeftOut, 4u);
+  PlanIndex near;
+  for (const CityTile& t : g.tiles) near.add(t.mesh.positions, t.mesh.indices);
+  size_t seen = 0;
+  ASSERT_NO_FATAL_FAILURE(checkLeftOutCells(c, roads, near, 10, 0.25, seen));
+  EXPECT_EQ(seen, g.groundCellsLeftOut + g.groundHalvesLeftOut);
 }
 
 class CityWorldTest : public ::testing::Test {
