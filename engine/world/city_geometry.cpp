@@ -172,7 +172,7 @@ bool negligible(const Poly& p) {
   for (size_t k = 0; k < p.size(); ++k) {
     const P2 a = p[k], b = p[(k + 1) % p.size()];
     area += a.x * b.z - b.x * a.z;
-    perimeter += std::hypot(b.x - a.x, b.z - a.z);
+    perimeter += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z));
   }
   return std::abs(area) < 1e-7 || std::abs(area) / std::max(perimeter, 1e-9) < 1e-3;
 }
@@ -241,10 +241,37 @@ class CoverIndex {
 // True when every point of `region` lies in one of `covers` (up to pieces of float noise): the
 // region is cut by each cover in turn, and nothing may be left.
 bool covered(const Poly& region, const std::vector<const Cover*>& covers) {
+  // Most regions that are not covered have a corner or their middle in the open: a quick no.
+  P2 mid{0, 0};
+  for (const P2& p : region)
+    mid = {mid.x + p.x / double(region.size()), mid.z + p.z / double(region.size())};
+  for (size_t k = 0; k <= region.size(); ++k) {
+    const P2 p = k < region.size() ? region[k] : mid;
+    auto inside = [&](const Cover* c) {
+      for (size_t e = 0; e < c->poly.size(); ++e) {
+        const P2 a = c->poly[e], b = c->poly[(e + 1) % c->poly.size()];
+        const double len = std::abs(b.x - a.x) + std::abs(b.z - a.z);
+        if (cross2(a, b, p) < -1e-3 * len) return false;
+      }
+      return true;
+    };
+    if (std::none_of(covers.begin(), covers.end(), inside)) return false;
+  }
   std::vector<Poly> left{region}, next;
   for (const Cover* c : covers) {
     next.clear();
     for (const Poly& piece : left) {
+      double x0 = 1e300, z0 = 1e300, x1 = -1e300, z1 = -1e300;
+      for (const P2& q : piece) {
+        x0 = std::min(x0, q.x);
+        z0 = std::min(z0, q.z);
+        x1 = std::max(x1, q.x);
+        z1 = std::max(z1, q.z);
+      }
+      if (c->maxX <= x0 || c->minX >= x1 || c->maxZ <= z0 || c->minZ >= z1) {
+        next.push_back(piece);
+        continue;
+      }
       Poly rest = piece;
       for (size_t k = 0; k < c->poly.size() && !rest.empty(); ++k) {
         const P2 a = c->poly[k], b = c->poly[(k + 1) % c->poly.size()];
