@@ -180,6 +180,22 @@ bool negligible(const Poly& p) {
 struct Cover {
   Poly poly;
   double minX, minZ, maxX, maxZ;
+  // Ground behind a skirt stands for cover only for what lies in front of the skirt: on the left
+  // of a -> b (a kerb), or inside `walls` (a building: its footprint, counter-clockwise).
+  P2 a{0, 0}, b{0, 0};
+  Poly walls;
+
+  bool shields(const Poly& region) const {
+    auto left = [&](P2 p, P2 q, P2 r) {
+      return cross2(p, q, r) >= -1e-4 * (std::abs(q.x - p.x) + std::abs(q.z - p.z));
+    };
+    return std::all_of(region.begin(), region.end(), [&](P2 r) {
+      if (walls.empty()) return left(a, b, r);
+      for (size_t k = 0; k < walls.size(); ++k)
+        if (!left(walls[k], walls[(k + 1) % walls.size()], r)) return false;
+      return true;
+    });
+  }
 };
 
 Cover coverOf(Poly p) {
@@ -199,9 +215,12 @@ class CoverIndex {
  public:
   CoverIndex(double minX, double minZ, double bucket) : minX_(minX), minZ_(minZ), size_(bucket) {}
 
-  void add(Poly p, int tag = 0) {
+  void add(Poly p, int tag = 0, P2 a = {0, 0}, P2 b = {0, 0}, Poly walls = {}) {
     if (p.size() < 3 || std::abs(cross2(p[0], p[1], p[2])) < 1e-6) return;
     Cover c = coverOf(std::move(p));
+    c.a = a;
+    c.b = b;
+    c.walls = std::move(walls);
     const int id = int(covers_.size());
     for (int j = bucketOf(c.minZ, minZ_); j <= bucketOf(c.maxZ, minZ_); ++j)
       for (int i = bucketOf(c.minX, minX_); i <= bucketOf(c.maxX, minX_); ++i)
@@ -557,8 +576,13 @@ bool Builder::hidden(const Poly& region, int tile, bool fine) const {
   b = bounds(around);
   near.clear();
   covers_.near(b[0], b[1], b[2], b[3], 0, near);
-  walls_.near(b[0], b[1], b[2], b[3], tile + 1, near);
-  if (fine) kerbs_.near(b[0], b[1], b[2], b[3], tile + 1, near);
+  // The ground behind a skirt stands for cover only when all of the region lies in front of the
+  // skirt: a ray from behind it towards the region runs into the skirt.
+  std::vector<const Cover*> behind;
+  walls_.near(b[0], b[1], b[2], b[3], tile + 1, behind);
+  if (fine) kerbs_.near(b[0], b[1], b[2], b[3], tile + 1, behind);
+  for (const Cover* c : behind)
+    if (c->shields(region)) near.push_back(c);
   return covered(around, near);
 }
 
@@ -698,11 +722,13 @@ void Builder::roads() {
           // The outer kerb reaches into the ground: nothing is seen under the pavement's edge.
           auto below = [&](Vec3 p) { return p.y < roads_.ground(p.x, p.z) + kGround; };
           if (below(d0) && below(d1)) {
-            const double reach = seg.sidewalk + std::max(kNearMargin, kFarMargin);
+            const double reach = seg.sidewalk + kNearMargin;
             const Vec3 e0 = edge(s0, side, reach, 0), e1 = edge(s1, side, reach, 0);
             const int tag = tileOf((c0 + c1) * 0.5f) + 1;
-            kerbs_.add({{c0.x, c0.z}, {c1.x, c1.z}, {e1.x, e1.z}}, tag);
-            kerbs_.add({{c0.x, c0.z}, {e1.x, e1.z}, {e0.x, e0.z}}, tag);
+            P2 a{c0.x, c0.z}, b{c1.x, c1.z};
+            if (cross2(a, b, {e0.x, e0.z}) > 0) std::swap(a, b);  // the strip on the right
+            kerbs_.add({{c0.x, c0.z}, {c1.x, c1.z}, {e1.x, e1.z}}, tag, a, b);
+            kerbs_.add({{c0.x, c0.z}, {e1.x, e1.z}, {e0.x, e0.z}}, tag, a, b);
           }
         }
       } else if (seg.bridge) {
@@ -984,13 +1010,16 @@ void Builder::building(const Lot& l) {
     Poly footprint;
     for (const Vec3& p : c) footprint.push_back({p.x, p.z});
     covers_.add(footprint);
+    // Round the walls, a ring as deep as the wider margin.
     const double m = std::max(kNearMargin, kFarMargin);
     Poly grown;
     for (auto [sx, sz] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
       const Vec3 p = lotCorner(l, sx * (hw + m), sz * (hd + m));
       grown.push_back({p.x, p.z});
     }
-    walls_.add(grown, tileOf(centre) + 1);
+    if (cross2(footprint[0], footprint[1], footprint[2]) < 0)
+      std::reverse(footprint.begin(), footprint.end());
+    walls_.add(grown, tileOf(centre) + 1, {0, 0}, {0, 0}, footprint);
   }
   CityBox b;
   b.center = centre + Vec3(0, (height + 0.3f) / 2, 0);

@@ -257,6 +257,16 @@ TEST(CityGeometry, ALotHidesTheCellsWhollyUnderItAndAMarginInFromItsEdge) {
   size_t seen = 0;
   ASSERT_NO_FATAL_FAILURE(checkLeftOutCells(c, roads, near, 10, 0.25, seen));
   EXPECT_EQ(seen, g.groundCellsLeftOut + g.groundHalvesLeftOut);
+
+  // A pavement's kerb shields the cells on its own side only: the lot 1.5 m beyond it keeps the
+  // ground 2 m in from its edge. The street covers z 47.5 to 67.5, the lot 69 to 91.
+  const CityData street = parseCity(R"({"area": [0, 0, 100, 100],
+      "nodes": [{"id": 1, "at": [-50, 57.5]}, {"id": 2, "at": [150, 57.5]}],
+      "segments": [{"id": 1, "a": 1, "b": 2, "lanes": 1, "laneWidth": 5, "sidewalk": 5}],
+      "lots": [{"id": 1, "kind": "parking", "at": [50, 80], "size": [100, 22]}]})");
+  const RoadShape streetRoads(street);
+  const CityGeometry sg = buildCityGeometry(street, streetRoads, {});
+  EXPECT_EQ(sg.groundCellsLeftOut, 10u);  // the row z 50 to 60 only
 }
 
 class CityWorldTest : public ::testing::Test {
