@@ -164,7 +164,7 @@ Poly clipHalf(const Poly& in, P2 a, P2 b, bool inner) {
   return out;
 }
 
-// A piece narrower than 2 mm (twice its area over its perimeter) is float noise along the shared
+// A piece narrower than 1 mm (twice its area over its perimeter) is float noise along the shared
 // edge of two surfaces, not a gap anything can be seen through.
 bool negligible(const Poly& p) {
   if (p.size() < 3) return true;
@@ -535,9 +535,10 @@ class Builder {
   std::map<int, TileBuild> tiles_;
   Parts TileBuild::*layer_ = &TileBuild::parts;  // where quad() puts its triangles
   bool cover_ = false;                           // quad() also adds its triangles to covers_
-  // In plan: the surfaces that hide the ground, and beyond the edges that have a skirt (a kerb
-  // down from a pavement, near only; a building's walls), the strips where the ground may go,
-  // tagged by tile (a skirt hides the gap under its edge only when its tile is drawn with it).
+  // In plan: the surfaces that hide the ground, and behind the edges that have a skirt (a strip
+  // behind a pavement's outer kerb, near only; a ring round a building's walls) the ground that
+  // need not reach under them, tagged by tile (a skirt closes the gap under its edge only when
+  // its tile is drawn with it).
   CoverIndex covers_, kerbs_, walls_;
   std::vector<CityBox> boxes_;
   std::vector<CityWater> water_;
