@@ -397,7 +397,7 @@ TEST_F(CityWorldTest, LoadsTheCityWithMeshesAndColliders) {
 }
 
 TEST_F(CityWorldTest, SolidsInTheTileMeshesAreAsHardAndApartFromTheGround) {
-  const std::string path = std::string(CITYHAUL_BINARY_DIR) + "/small_city.json";
+  const std::string path = std::string(CITYHAUL_BINARY_DIR) + "/small_city_solids.json";
   std::ofstream(path) << test::smallCityText();
   load(path, true);
   EXPECT_EQ(w.findAllOfType<eng::BoxCollider>().size(), 1u);  // only the water's fail zone
