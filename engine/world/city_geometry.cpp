@@ -25,6 +25,7 @@ constexpr float kLot = 0.02f;   // under the roads that run into paved lots
 constexpr float kCoverLift = 0.3f;
 constexpr double kNearMargin = 2.0;
 constexpr double kFarMargin = 4.0;
+constexpr double kOpenEnd = 6.0;  // the ends of a pavement that hide no ground
 
 // Triangles of one material.
 struct Part {
@@ -716,7 +717,10 @@ void Builder::roads() {
           const Vec3 d1 = edge(s1, side, seg.sidewalk, kGround - 0.05f);
           const Vec3 inward = rightOf(sh.at(s0).dir) * float(-side);
           quad("kerb", a0, a1, b1, b0, inward, true);
-          cover_ = true;
+          // A pavement stands 0.23 m over the ground: where it may end open (at a dead end, or
+          // where a junction has no corner for it) a ray sees far under it, so its last metres
+          // hide nothing.
+          cover_ = s0 >= sh.trimA + kOpenEnd && s1 <= sh.trimB - kOpenEnd;
           quad("sidewalk", b0, b1, c1, c0, Vec3::up(), true);
           cover_ = false;
           quad("kerb", c0, c1, d1, d0, -inward, false);
@@ -817,9 +821,8 @@ void Builder::junctions() {
       // (A T junction's straight side is a gap of about 180 degrees: filled too.)
       if (!a.walk || !b.walk || gap > 190 || arms.size() < 2) continue;
       const Vec3 ra = a.right + Vec3(0, kKerb, 0), lb = b.left + Vec3(0, kKerb, 0);
-      cover_ = true;
+      // (The corner's outer edge has no kerb down into the ground: it hides nothing.)
       quad("sidewalk", ra, a.rightOut, b.leftOut, lb, Vec3::up(), true);
-      cover_ = false;
       const Vec3 toCentre = (centre - (ra + lb) * 0.5f).normalized();
       quad("kerb", a.right, b.left, lb, ra, toCentre, true);
     }

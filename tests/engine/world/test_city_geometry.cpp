@@ -91,8 +91,7 @@ void checkLeftOutCells(const CityData& c, const RoadShape& roads, const PlanInde
   leftOut = 0;
   for (double z0 = c.minZ; z0 < c.maxZ - 1e-6; z0 += cell)
     for (double x0 = c.minX; x0 < c.maxX - 1e-6; x0 += cell) {
-      const double x = x0 + cell / 2, z = z0 + cell / 2;
-      // Flat cells only: the mid point of a sloping one is off its corners' plane.
+      // Flat cells only: the points inside a sloping one are off its corners' plane.
       const float ground = float(roads.ground(x0, z0)) - 0.05f;
       bool flat = true;
       for (auto [dx, dz] : {std::pair{cell, 0.0}, {0.0, cell}, {cell, cell}})
