@@ -1,6 +1,7 @@
 #include "engine/world/city_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -17,6 +18,14 @@ constexpr float kRoad = 0.03f;
 constexpr float kMarking = 0.045f;
 constexpr float kKerb = 0.15f;  // pavement above the road
 constexpr float kLot = 0.02f;   // under the roads that run into paved lots
+// A ground cell is left out of the drawn meshes when a surface laid over it hides all of it.
+// Such a surface lies at most kCoverLift above the ground; where its edge has no skirt down into
+// the ground (kerb, wall), a ray at a grazing angle passes under it, so the ground must reach this
+// far under every edge of that kind (near and far versions: the far one has no kerbs).
+constexpr float kCoverLift = 0.3f;
+constexpr double kNearMargin = 2.0;
+constexpr double kFarMargin = 4.0;
+constexpr double kOpenEnd = 6.0;  // the ends of a pavement that hide no ground
 
 // Triangles of one material.
 struct Part {
@@ -128,6 +137,193 @@ void colliderTri(MeshData& m, Vec3 a, Vec3 b, Vec3 c) {
 void colliderQuad(MeshData& m, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) {
   colliderTri(m, p0, p1, p2);
   colliderTri(m, p0, p2, p3);
+}
+
+// Plan-view coverage: which ground cells lie wholly under surfaces drawn over them.
+struct P2 {
+  double x, z;
+};
+using Poly = std::vector<P2>;  // convex, counter-clockwise seen from above (x east, z north)
+
+double cross2(P2 o, P2 a, P2 b) {
+  return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+}
+
+// The part of `in` on the inner (left) side of a -> b, or on its outer side.
+Poly clipHalf(const Poly& in, P2 a, P2 b, bool inner) {
+  Poly out;
+  const size_t n = in.size();
+  for (size_t k = 0; k < n; ++k) {
+    const P2 p = in[k], q = in[(k + 1) % n];
+    const double dp = cross2(a, b, p) * (inner ? 1 : -1), dq = cross2(a, b, q) * (inner ? 1 : -1);
+    if (dp >= 0) out.push_back(p);
+    if ((dp >= 0) != (dq >= 0)) {
+      const double t = dp / (dp - dq);
+      out.push_back({p.x + (q.x - p.x) * t, p.z + (q.z - p.z) * t});
+    }
+  }
+  return out;
+}
+
+// A piece narrower than 1 mm (twice its area over its perimeter) is float noise along the shared
+// edge of two surfaces, not a gap anything can be seen through.
+bool negligible(const Poly& p) {
+  if (p.size() < 3) return true;
+  double area = 0, perimeter = 0;
+  for (size_t k = 0; k < p.size(); ++k) {
+    const P2 a = p[k], b = p[(k + 1) % p.size()];
+    area += a.x * b.z - b.x * a.z;
+    perimeter += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z));
+  }
+  return std::abs(area) < 1e-7 || std::abs(area) / std::max(perimeter, 1e-9) < 1e-3;
+}
+
+struct Cover {
+  Poly poly;
+  double minX, minZ, maxX, maxZ;
+  // Ground behind a skirt stands for cover only for what lies in front of the skirt: on the left
+  // of a -> b (a kerb), or inside `walls` (a building: its footprint, counter-clockwise).
+  P2 a{0, 0}, b{0, 0};
+  Poly walls;
+
+  bool shields(const Poly& region) const {
+    auto left = [&](P2 p, P2 q, P2 r) {
+      return cross2(p, q, r) >= -1e-4 * (std::abs(q.x - p.x) + std::abs(q.z - p.z));
+    };
+    return std::all_of(region.begin(), region.end(), [&](P2 r) {
+      if (walls.empty()) return left(a, b, r);
+      for (size_t k = 0; k < walls.size(); ++k)
+        if (!left(walls[k], walls[(k + 1) % walls.size()], r)) return false;
+      return true;
+    });
+  }
+};
+
+Cover coverOf(Poly p) {
+  if (cross2(p[0], p[1], p[2]) < 0) std::reverse(p.begin(), p.end());
+  Cover c{std::move(p), 1e300, 1e300, -1e300, -1e300};
+  for (const P2& q : c.poly) {
+    c.minX = std::min(c.minX, q.x);
+    c.minZ = std::min(c.minZ, q.z);
+    c.maxX = std::max(c.maxX, q.x);
+    c.maxZ = std::max(c.maxZ, q.z);
+  }
+  return c;
+}
+
+// Convex pieces of the plan, looked up by a grid of square buckets.
+class CoverIndex {
+ public:
+  CoverIndex(double minX, double minZ, double bucket) : minX_(minX), minZ_(minZ), size_(bucket) {}
+
+  void add(Poly p, int tag = 0, P2 a = {0, 0}, P2 b = {0, 0}, Poly walls = {}) {
+    if (p.size() < 3 || std::abs(cross2(p[0], p[1], p[2])) < 1e-6) return;
+    Cover c = coverOf(std::move(p));
+    c.a = a;
+    c.b = b;
+    c.walls = std::move(walls);
+    const int id = int(covers_.size());
+    for (int j = bucketOf(c.minZ, minZ_); j <= bucketOf(c.maxZ, minZ_); ++j)
+      for (int i = bucketOf(c.minX, minX_); i <= bucketOf(c.maxX, minX_); ++i)
+        buckets_[key(i, j)].push_back(id);
+    covers_.push_back(std::move(c));
+    tags_.push_back(tag);
+  }
+
+  // Adds to `out` the covers (with tag 0 or `tag`) whose bounds meet the box.
+  void near(double x0, double z0, double x1, double z1, int tag,
+            std::vector<const Cover*>& out) const {
+    std::vector<int> ids;
+    for (int j = bucketOf(z0, minZ_); j <= bucketOf(z1, minZ_); ++j)
+      for (int i = bucketOf(x0, minX_); i <= bucketOf(x1, minX_); ++i) {
+        auto it = buckets_.find(key(i, j));
+        if (it != buckets_.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
+      }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int id : ids) {
+      const Cover& c = covers_[id];
+      if ((tags_[id] == 0 || tags_[id] == tag) && c.maxX > x0 && c.minX < x1 && c.maxZ > z0 &&
+          c.minZ < z1)
+        out.push_back(&c);
+    }
+  }
+
+ private:
+  int bucketOf(double v, double origin) const { return int(std::floor((v - origin) / size_)); }
+  static int64_t key(int i, int j) { return (int64_t(j) << 32) ^ uint32_t(i); }
+  double minX_, minZ_, size_;
+  std::vector<Cover> covers_;
+  std::vector<int> tags_;
+  std::map<int64_t, std::vector<int>> buckets_;
+};
+
+// True when every point of `region` lies in one of `covers` (up to pieces of float noise): the
+// region is cut by each cover in turn, and nothing may be left.
+bool covered(const Poly& region, const std::vector<const Cover*>& covers) {
+  // Most regions that are not covered have a corner or their middle in the open: a quick no.
+  P2 mid{0, 0};
+  for (const P2& p : region)
+    mid = {mid.x + p.x / double(region.size()), mid.z + p.z / double(region.size())};
+  for (size_t k = 0; k <= region.size(); ++k) {
+    const P2 p = k < region.size() ? region[k] : mid;
+    auto inside = [&](const Cover* c) {
+      for (size_t e = 0; e < c->poly.size(); ++e) {
+        const P2 a = c->poly[e], b = c->poly[(e + 1) % c->poly.size()];
+        const double len = std::abs(b.x - a.x) + std::abs(b.z - a.z);
+        if (cross2(a, b, p) < -1e-3 * len) return false;
+      }
+      return true;
+    };
+    if (std::none_of(covers.begin(), covers.end(), inside)) return false;
+  }
+  std::vector<Poly> left{region}, next;
+  for (const Cover* c : covers) {
+    next.clear();
+    for (const Poly& piece : left) {
+      double x0 = 1e300, z0 = 1e300, x1 = -1e300, z1 = -1e300;
+      for (const P2& q : piece) {
+        x0 = std::min(x0, q.x);
+        z0 = std::min(z0, q.z);
+        x1 = std::max(x1, q.x);
+        z1 = std::max(z1, q.z);
+      }
+      if (c->maxX <= x0 || c->minX >= x1 || c->maxZ <= z0 || c->minZ >= z1) {
+        next.push_back(piece);
+        continue;
+      }
+      Poly rest = piece;
+      for (size_t k = 0; k < c->poly.size() && !rest.empty(); ++k) {
+        const P2 a = c->poly[k], b = c->poly[(k + 1) % c->poly.size()];
+        Poly out = clipHalf(rest, a, b, false);
+        if (!negligible(out)) next.push_back(std::move(out));
+        rest = clipHalf(rest, a, b, true);
+      }
+    }
+    left.swap(next);
+    if (left.empty()) return true;
+    if (left.size() > 256) return false;  // too ragged to be worth leaving out
+  }
+  return false;
+}
+
+// The convex polygon with every side moved out by m (it holds every point within m of it).
+Poly grown(const Poly& p, double m) {
+  const size_t n = p.size();
+  auto side = [&](size_t k) {  // a point on side k moved out, and its direction
+    const P2 a = p[k], b = p[(k + 1) % n];
+    const double len = std::hypot(b.x - a.x, b.z - a.z);
+    const P2 out{(b.z - a.z) / len * m, -(b.x - a.x) / len * m};
+    return std::pair{P2{a.x + out.x, a.z + out.z}, P2{b.x - a.x, b.z - a.z}};
+  };
+  Poly g;
+  for (size_t k = 0; k < n; ++k) {
+    const auto [a, da] = side((k + n - 1) % n);
+    const auto [b, db] = side(k);
+    const double t = ((b.x - a.x) * db.z - (b.z - a.z) * db.x) / (da.x * db.z - da.z * db.x);
+    g.push_back({a.x + da.x * t, a.z + da.z * t});
+  }
+  return g;
 }
 
 Vec2 uvOf(Vec3 p) {
@@ -263,7 +459,12 @@ const Parts& propMesh(std::string_view name) {
 class Builder {
  public:
   Builder(const CityData& city, const RoadShape& roads, double tileSize)
-      : city_(city), roads_(roads), tileSize_(tileSize) {
+      : city_(city),
+        roads_(roads),
+        tileSize_(tileSize),
+        covers_(city.minX, city.minZ, 10),
+        kerbs_(city.minX, city.minZ, 10),
+        walls_(city.minX, city.minZ, 10) {
     nx_ = std::max(1, int(std::ceil((city.maxX - city.minX) / tileSize)));
     nz_ = std::max(1, int(std::ceil((city.maxZ - city.minZ) / tileSize)));
   }
@@ -287,7 +488,25 @@ class Builder {
     }
     emitQuad((t.*layer_)[mat], p0, p1, p2, p3, u0, u1, u2, u3, facing);
     if (solid) colliderQuad(t.surface, p0, p1, p2, p3);
+    if (cover_) {
+      coverTri(p0, p1, p2);
+      coverTri(p0, p2, p3);
+    }
   }
+
+  // A triangle of a surface drawn over the ground (in plan), when it lies on it.
+  void coverTri(Vec3 a, Vec3 b, Vec3 c) {
+    for (Vec3 p : {a, b, c}) {
+      const double above = p.y - (roads_.ground(p.x, p.z) + kGround);
+      if (above < -0.005 || above > kCoverLift) return;
+    }
+    Poly t{{a.x, a.z}, {b.x, b.z}, {c.x, c.z}};
+    if (std::abs(cross2(t[0], t[1], t[2])) < 1e-6) return;
+    covers_.add(std::move(t));
+  }
+  // A ground cell wholly hidden by the covers, and far enough from the edges without a skirt.
+  // (`region` is convex, counter-clockwise in plan; `tile` the key of the tile it is drawn in.)
+  bool hidden(const Poly& region, int tile, bool fine) const;
 
   void ground();
   void roads();
@@ -304,6 +523,7 @@ class Builder {
   void strip(const std::string& mat, size_t segIndex, double from, double to, double offset,
              double width, float lift);
   void lotSurface(const Lot& l, const std::string& mat, float lift, bool solid);
+  double lowestGround(double x0, double z0, double x1, double z1) const;
   void island(const Lot& l);
   void building(const Lot& l);
   void addBox(Vec3 center, Vec3 size, float yaw, const std::string& mat);
@@ -315,9 +535,17 @@ class Builder {
   int nx_ = 1, nz_ = 1;
   std::map<int, TileBuild> tiles_;
   Parts TileBuild::*layer_ = &TileBuild::parts;  // where quad() puts its triangles
+  bool cover_ = false;                           // quad() also adds its triangles to covers_
+  // In plan: the surfaces that hide the ground, and behind the edges that have a skirt (a strip
+  // behind a pavement's outer kerb, near only; a ring round a building's walls) the ground that
+  // need not reach under them, tagged by tile (a skirt closes the gap under its edge only when
+  // its tile is drawn with it).
+  CoverIndex covers_, kerbs_, walls_;
   std::vector<CityBox> boxes_;
   std::vector<CityWater> water_;
   size_t buildings_ = 0, props_ = 0;
+  size_t groundCells_ = 0, cellsLeftOut_ = 0, coarseCells_ = 0, coarseLeftOut_ = 0;
+  size_t halvesLeftOut_ = 0, coarseHalvesLeftOut_ = 0;
 };
 
 Vec3 Builder::lotCorner(const Lot& l, double lx, double lz) const {
@@ -335,9 +563,47 @@ const std::string& groundMaterial(const CityData& city, double x, double z) {
   return grass;
 }
 
+bool Builder::hidden(const Poly& region, int tile, bool fine) const {
+  auto bounds = [](const Poly& p) {
+    std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
+    for (const P2& q : p)
+      b = {std::min(b[0], q.x), std::min(b[1], q.z), std::max(b[2], q.x), std::max(b[3], q.z)};
+    return b;
+  };
+  std::vector<const Cover*> near;
+  std::array<double, 4> b = bounds(region);
+  covers_.near(b[0], b[1], b[2], b[3], 0, near);
+  if (!covered(region, near)) return false;
+  const Poly around = grown(region, fine ? kNearMargin : kFarMargin);
+  b = bounds(around);
+  near.clear();
+  covers_.near(b[0], b[1], b[2], b[3], 0, near);
+  // The ground behind a skirt stands for cover only when all of the region lies in front of the
+  // skirt: a ray from behind it towards the region runs into the skirt.
+  std::vector<const Cover*> behind;
+  walls_.near(b[0], b[1], b[2], b[3], tile + 1, behind);
+  if (fine) kerbs_.near(b[0], b[1], b[2], b[3], tile + 1, behind);
+  for (const Cover* c : behind)
+    if (c->shields(region)) near.push_back(c);
+  return covered(around, near);
+}
+
+// The lowest corner of the fine ground cells over the box: the drawn ground lies above it.
+double Builder::lowestGround(double x0, double z0, double x1, double z1) const {
+  const double cell = 10;
+  double low = 1e300;
+  for (double z = city_.minZ + std::floor((z0 - city_.minZ) / cell) * cell; z < z1 + cell;
+       z += cell)
+    for (double x = city_.minX + std::floor((x0 - city_.minX) / cell) * cell; x < x1 + cell;
+         x += cell)
+      low = std::min(low, roads_.ground(x, z) + kGround);
+  return low;
+}
+
 void Builder::ground() {
   // Fine cells (10 m) for the near version and the collider; coarse ones (40 m) for the far
-  // version, where the ground is a backdrop under the roads and lots.
+  // version, where the ground is a backdrop under the roads and lots. Every fine cell collides;
+  // the cells hidden under roads, pavements, lots and buildings are not drawn.
   for (const double cell : {10.0, 40.0}) {
     const bool fine = cell < 20;
     const int cx = int(std::ceil((city_.maxX - city_.minX) / cell));
@@ -355,7 +621,37 @@ void Builder::ground() {
       for (int i = 0; i < cx; ++i) {
         const Vec3 p0 = at(i, j), p1 = at(i, j + 1), p2 = at(i + 1, j + 1), p3 = at(i + 1, j);
         const Vec3 c = (p0 + p2) * 0.5f;
-        quad(groundMaterial(city_, c.x, c.z), p0, p1, p2, p3, Vec3::up(), fine);
+        const int key = tileOf((p0 + p1 + p2 + p3) * 0.25f);
+        if (fine) colliderQuad(tiles_[key].surface, p0, p1, p2, p3);
+        (fine ? groundCells_ : coarseCells_) += 1;
+        auto plan = [](std::initializer_list<Vec3> ps) {
+          Poly q;
+          for (const Vec3& p : ps) q.push_back({p.x, p.z});
+          if (cross2(q[0], q[1], q[2]) < 0) std::reverse(q.begin(), q.end());
+          return q;
+        };
+        if (hidden(plan({p0, p1, p2, p3}), key, fine)) {
+          (fine ? cellsLeftOut_ : coarseLeftOut_) += 1;
+          continue;
+        }
+        // Half a cell may be hidden: the halves either side of the diagonal the cell is drawn
+        // with (and the collider has), or of the other one where the cell is flat.
+        const std::string& mat = groundMaterial(city_, c.x, c.z);
+        Part& part = (tiles_[key].*layer_)[mat];
+        const bool flat = p0.y == p1.y && p0.y == p2.y && p0.y == p3.y;
+        const std::array<Vec3, 4> q{p0, p1, p2, p3};
+        bool half = false;
+        for (int d = 0; d < (flat ? 2 : 1) && !half; ++d)
+          for (int k = 0; k < 2 && !half; ++k) {
+            // Diagonal d runs from corner d to corner d + 2; half k is hidden, the other drawn.
+            const Vec3 a = q[d], b = q[d + 2], hid = q[(d + 1 + 2 * k) % 4],
+                       kept = q[(d + 3 - 2 * k) % 4];
+            if (!hidden(plan({a, hid, b}), key, fine)) continue;
+            emitTri(part, a, kept, b, uvOf(a), uvOf(kept), uvOf(b), Vec3::up());
+            half = true;
+          }
+        (fine ? halvesLeftOut_ : coarseHalvesLeftOut_) += half;
+        if (!half) quad(mat, p0, p1, p2, p3, Vec3::up(), false);
       }
   }
   layer_ = &TileBuild::parts;
@@ -408,7 +704,9 @@ void Builder::roads() {
       };
       const Vec3 l0 = edge(s0, -1, 0, up), l1 = edge(s1, -1, 0, up);
       const Vec3 r0 = edge(s0, 1, 0, up), r1 = edge(s1, 1, 0, up);
+      cover_ = true;
       quad("asphalt", l0, r0, r1, l1, Vec3::up(), true);
+      cover_ = false;
       if (seg.sidewalk > 0) {
         for (int side : {-1, 1}) {
           const Vec3 a0 = edge(s0, side, 0, up), a1 = edge(s1, side, 0, up);
@@ -419,8 +717,24 @@ void Builder::roads() {
           const Vec3 d1 = edge(s1, side, seg.sidewalk, kGround - 0.05f);
           const Vec3 inward = rightOf(sh.at(s0).dir) * float(-side);
           quad("kerb", a0, a1, b1, b0, inward, true);
+          // A pavement stands 0.23 m over the ground: where it may end open (at a dead end, or
+          // where a junction has no corner for it) a ray sees far under it, so its last metres
+          // hide nothing.
+          cover_ = s0 >= sh.trimA + kOpenEnd && s1 <= sh.trimB - kOpenEnd;
           quad("sidewalk", b0, b1, c1, c0, Vec3::up(), true);
+          cover_ = false;
           quad("kerb", c0, c1, d1, d0, -inward, false);
+          // The outer kerb reaches into the ground: nothing is seen under the pavement's edge.
+          auto below = [&](Vec3 p) { return p.y < roads_.ground(p.x, p.z) + kGround; };
+          if (below(d0) && below(d1)) {
+            const double reach = seg.sidewalk + kNearMargin;
+            const Vec3 e0 = edge(s0, side, reach, 0), e1 = edge(s1, side, reach, 0);
+            const int tag = tileOf((c0 + c1) * 0.5f) + 1;
+            P2 a{c0.x, c0.z}, b{c1.x, c1.z};
+            if (cross2(a, b, {e0.x, e0.z}) > 0) std::swap(a, b);  // the strip on the right
+            kerbs_.add({{c0.x, c0.z}, {c1.x, c1.z}, {e1.x, e1.z}}, tag, a, b);
+            kerbs_.add({{c0.x, c0.z}, {e1.x, e1.z}, {e0.x, e0.z}}, tag, a, b);
+          }
         }
       } else if (seg.bridge) {
         // The deck's sides and the railings.
@@ -496,6 +810,7 @@ void Builder::junctions() {
       const Vec3 a = ring[k], b = ring[(k + 1) % ring.size()];
       emitTri(t.parts["asphalt"], centre, a, b, uvOf(centre), uvOf(a), uvOf(b), Vec3::up());
       colliderTri(t.surface, centre, a, b);
+      coverTri(centre, a, b);
     }
     // Pavement corners between neighbouring arms that both have pavements.
     for (size_t k = 0; k < arms.size(); ++k) {
@@ -506,6 +821,7 @@ void Builder::junctions() {
       // (A T junction's straight side is a gap of about 180 degrees: filled too.)
       if (!a.walk || !b.walk || gap > 190 || arms.size() < 2) continue;
       const Vec3 ra = a.right + Vec3(0, kKerb, 0), lb = b.left + Vec3(0, kKerb, 0);
+      // (The corner's outer edge has no kerb down into the ground: it hides nothing.)
       quad("sidewalk", ra, a.rightOut, b.leftOut, lb, Vec3::up(), true);
       const Vec3 toCentre = (centre - (ra + lb) * 0.5f).normalized();
       quad("kerb", a.right, b.left, lb, ra, toCentre, true);
@@ -584,8 +900,10 @@ void Builder::lotSurface(const Lot& l, const std::string& mat, float lift, bool 
       const double x0 = -l.width / 2 + l.width * i / nx, x1 = -l.width / 2 + l.width * (i + 1) / nx;
       const double z0 = -l.depth / 2 + l.depth * j / nz, z1 = -l.depth / 2 + l.depth * (j + 1) / nz;
       const Vec3 up(0, lift, 0);
+      cover_ = true;
       quad(mat, lotCorner(l, x0, z0) + up, lotCorner(l, x0, z1) + up, lotCorner(l, x1, z1) + up,
            lotCorner(l, x1, z0) + up, Vec3::up(), solid);
+      cover_ = false;
     }
 }
 
@@ -684,6 +1002,29 @@ void Builder::building(const Lot& l) {
     quad(l.kind == "shed" ? "roof metal" : "roof", c[0] + top, c[1] + top, c[2] + top, c[3] + top,
          Vec3::up(), false);
   }
+  // The footprint hides the ground when the walls start below it all round.
+  double x0 = 1e300, z0 = 1e300, x1 = -1e300, z1 = -1e300;
+  for (const Vec3& p : c) {
+    x0 = std::min(x0, double(p.x));
+    z0 = std::min(z0, double(p.z));
+    x1 = std::max(x1, double(p.x));
+    z1 = std::max(z1, double(p.z));
+  }
+  if (base < lowestGround(x0, z0, x1, z1)) {
+    Poly footprint;
+    for (const Vec3& p : c) footprint.push_back({p.x, p.z});
+    covers_.add(footprint);
+    // Round the walls, a ring as deep as the wider margin.
+    const double m = std::max(kNearMargin, kFarMargin);
+    Poly grown;
+    for (auto [sx, sz] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      const Vec3 p = lotCorner(l, sx * (hw + m), sz * (hd + m));
+      grown.push_back({p.x, p.z});
+    }
+    if (cross2(footprint[0], footprint[1], footprint[2]) < 0)
+      std::reverse(footprint.begin(), footprint.end());
+    walls_.add(grown, tileOf(centre) + 1, {0, 0}, {0, 0}, footprint);
+  }
   CityBox b;
   b.center = centre + Vec3(0, (height + 0.3f) / 2, 0);
   b.size = Vec3(float(hw * 2), height + 0.3f, float(hd * 2));
@@ -707,6 +1048,7 @@ void Builder::island(const Lot& l) {
     emitTri(t.parts["park grass"], c + up, p0 + up, p1 + up, uvOf(c), uvOf(p0), uvOf(p1),
             Vec3::up());
     colliderTri(t.surface, c + up, p0 + up, p1 + up);
+    coverTri(c + up, p0 + up, p1 + up);
     quad("kerb", p0, p1, p1 + up, p0 + up, ((p0 + p1) * 0.5f - c).normalized(), true);
   }
 }
@@ -814,6 +1156,12 @@ CityGeometry Builder::finish() {
   g.water = std::move(water_);
   g.buildings = buildings_;
   g.props = props_;
+  g.groundCells = groundCells_;
+  g.groundCellsLeftOut = cellsLeftOut_;
+  g.coarseCells = coarseCells_;
+  g.coarseCellsLeftOut = coarseLeftOut_;
+  g.groundHalvesLeftOut = halvesLeftOut_;
+  g.coarseHalvesLeftOut = coarseHalvesLeftOut_;
   return g;
 }
 
@@ -838,11 +1186,12 @@ size_t CityGeometry::colliderTriangleCount() const {
 CityGeometry buildCityGeometry(const CityData& city, const RoadShape& roads,
                                const std::vector<Prop>& props, double tileSize) {
   Builder b(city, roads, tileSize);
-  b.ground();
+  // The ground last: it leaves out what the surfaces over it hide.
   b.roads();
   b.junctions();
   b.markings();
   b.lots();
+  b.ground();
   b.props(props);
   return b.finish();
 }

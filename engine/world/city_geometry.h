@@ -2,11 +2,12 @@
 //
 // Static geometry is merged per square tile of the map (200 m by default): each tile is one mesh
 // whose sub-mesh i is drawn with material i of the tile's list (materials by name, see
-// scenes/materials.json), holding the ground, road surfaces, junctions, kerbs, pavements,
-// markings, lot surfaces, buildings (walls with a window band per floor, flat or gabled roofs)
-// and every prop (instances of a few shapes, see city_props.h). UVs are in metres / 4 on flat
-// surfaces and in window bays (u) and floors (v) on building walls, so textures repeat at a
-// readable scale. Each tile also has a far version without the small details (see CityTile::far).
+// scenes/materials.json), holding the ground (where nothing laid over it hides it), road surfaces,
+// junctions, kerbs, pavements, markings, lot surfaces, buildings (walls with a window band per
+// floor, flat or gabled roofs) and every prop (instances of a few shapes, see city_props.h). UVs
+// are in metres / 4 on flat surfaces and in window bays (u) and floors (v) on building walls, so
+// textures repeat at a readable scale. Each tile also has a far version without the small details
+// (see CityTile::far).
 //
 // For physics each tile has one triangle mesh (ground, roads, pavements and kerbs, paved lots)
 // and the city a list of boxes (buildings, solid props, bridge railings and piers); water lots
@@ -55,6 +56,12 @@ struct CityGeometry {
   std::vector<CityWater> water;
   size_t buildings = 0;
   size_t props = 0;
+  // Ground cells (10 m near, 40 m far) and how many of them the drawn meshes leave out, hidden
+  // under roads, pavements, lots and buildings (the collider keeps every fine cell).
+  size_t groundCells = 0, groundCellsLeftOut = 0;
+  size_t coarseCells = 0, coarseCellsLeftOut = 0;
+  // Cells drawn as one triangle: the other half hidden.
+  size_t groundHalvesLeftOut = 0, coarseHalvesLeftOut = 0;
 
   size_t vertexCount() const;
   size_t triangleCount() const;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,82 @@ std::set<std::string> materialTable() {
   return names;
 }
 
+// The triangles of some meshes that face up, looked up by where they lie in plan.
+class PlanIndex {
+ public:
+  void add(const std::vector<eng::Vec3>& pos, const std::vector<uint32_t>& idx) {
+    for (size_t k = 0; k + 2 < idx.size(); k += 3)
+      add(pos[idx[k]], pos[idx[k + 1]], pos[idx[k + 2]]);
+  }
+  void add(const eng::MeshData& m) {
+    for (size_t k = 0; k + 2 < m.indices.size(); k += 3)
+      add(m.vertices[m.indices[k]], m.vertices[m.indices[k + 1]], m.vertices[m.indices[k + 2]]);
+  }
+  // The heights of the upward faces over (x, z), edges included.
+  std::vector<float> heightsAt(double x, double z) const {
+    std::vector<float> out;
+    auto it = buckets_.find(key(x, z));
+    if (it == buckets_.end()) return out;
+    for (const std::array<eng::Vec3, 3>& t : it->second) {
+      const double d =
+          (t[1].z - t[2].z) * (t[0].x - t[2].x) + (t[2].x - t[1].x) * (t[0].z - t[2].z);
+      const double a = ((t[1].z - t[2].z) * (x - t[2].x) + (t[2].x - t[1].x) * (z - t[2].z)) / d;
+      const double b = ((t[2].z - t[0].z) * (x - t[2].x) + (t[0].x - t[2].x) * (z - t[2].z)) / d;
+      const double e = 1e-5;
+      if (a >= -e && b >= -e && a + b <= 1 + e)
+        out.push_back(float(a * t[0].y + b * t[1].y + (1 - a - b) * t[2].y));
+    }
+    return out;
+  }
+
+ private:
+  void add(eng::Vec3 a, eng::Vec3 b, eng::Vec3 c) {
+    if (cross(b - a, c - a).y <= 1e-6f && cross(c - a, b - a).y <= 1e-6f) return;  // on edge
+    const std::array<eng::Vec3, 3> t{a, b, c};
+    const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+    const float z0 = std::min({a.z, b.z, c.z}), z1 = std::max({a.z, b.z, c.z});
+    for (int j = bucket(z0 - 0.01); j <= bucket(z1 + 0.01); ++j)
+      for (int i = bucket(x0 - 0.01); i <= bucket(x1 + 0.01); ++i)
+        buckets_[(int64_t(j) << 32) ^ uint32_t(i)].push_back(t);
+  }
+  static int bucket(double v) { return int(std::floor(v / 5)); }
+  static int64_t key(double x, double z) {
+    return (int64_t(bucket(z)) << 32) ^ uint32_t(bucket(x));
+  }
+  std::unordered_map<int64_t, std::vector<std::array<eng::Vec3, 3>>> buckets_;
+};
+
+bool hasHeight(const std::vector<float>& hs, float y) {
+  return std::any_of(hs.begin(), hs.end(), [&](float h) { return std::abs(h - y) < 0.003f; });
+}
+
+// Each ground cell (size `cell`) that `drawn` has no ground in, whole or half (either side of
+// either diagonal), must have something drawn over every point of it (sampled every `step`
+// metres, edges and corners included). Counts such cells in `leftOut`.
+void checkLeftOutCells(const CityData& c, const RoadShape& roads, const PlanIndex& drawn,
+                       double cell, double step, size_t& leftOut) {
+  leftOut = 0;
+  for (double z0 = c.minZ; z0 < c.maxZ - 1e-6; z0 += cell)
+    for (double x0 = c.minX; x0 < c.maxX - 1e-6; x0 += cell) {
+      // Flat cells only: the points inside a sloping one are off its corners' plane.
+      const float ground = float(roads.ground(x0, z0)) - 0.05f;
+      bool flat = true;
+      for (auto [dx, dz] : {std::pair{cell, 0.0}, {0.0, cell}, {cell, cell}})
+        flat &= std::abs(float(roads.ground(x0 + dx, z0 + dz)) - 0.05f - ground) < 1e-4f;
+      bool whole = true;
+      for (auto [fx, fz] : {std::pair{1, 2}, {2, 1}, {1, 1}, {2, 2}})
+        whole &= hasHeight(drawn.heightsAt(x0 + cell * fx / 3, z0 + cell * fz / 3), ground);
+      if (!flat || whole) continue;
+      ++leftOut;
+      const int n = int(std::lround(cell / step));
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+          const double px = x0 + cell * i / n, pz = z0 + cell * j / n;
+          ASSERT_FALSE(drawn.heightsAt(px, pz).empty())
+              << "a hole at " << px << ", " << pz << " (cell " << x0 << ", " << z0 << ")";
+        }
+    }
+}
 }  // namespace
 
 TEST(CityGeometry, TheShippedCityBuildsSoundMeshesWithKnownMaterials) {
@@ -93,6 +171,101 @@ TEST(CityGeometry, TheShippedCityBuildsSoundMeshesWithKnownMaterials) {
     EXPECT_EQ(pg.boxes.size(), s.solid ? 1u : 0u) << s.name;
   }
   EXPECT_EQ(g.water.size(), 3u);
+}
+
+// The ground under roads, pavements, lots and buildings is left out of the drawn tiles where
+// they hide every point of it, near and far; the collider keeps every cell at its height.
+TEST(CityGeometry, TheTilesLeaveOutOnlyTheGroundThatIsHiddenAndTheColliderKeepsIt) {
+  const CityData c = loadCity(test::shippedCityPath());
+  const RoadShape roads(c);
+  const CityGeometry g = buildCityGeometry(c, roads, cityProps(c, roads));
+  PlanIndex near, far, solid;
+  for (const CityTile& t : g.tiles) {
+    near.add(t.mesh.positions, t.mesh.indices);
+    far.add(t.far.positions, t.far.indices);
+    solid.add(t.surface);
+  }
+  size_t nearOut = 0, farOut = 0;
+  ASSERT_NO_FATAL_FAILURE(checkLeftOutCells(c, roads, near, 10, 0.5, nearOut));
+  ASSERT_NO_FATAL_FAILURE(checkLeftOutCells(c, roads, far, 40, 1, farOut));
+  // Most of the city is flat: what the check found is what the builder left out.
+  EXPECT_GT(nearOut, (g.groundCellsLeftOut + g.groundHalvesLeftOut) * 9 / 10);
+  EXPECT_LE(nearOut, g.groundCellsLeftOut + g.groundHalvesLeftOut);
+  EXPECT_LE(farOut, g.coarseCellsLeftOut + g.coarseHalvesLeftOut);
+  EXPECT_GT(g.groundHalvesLeftOut, 0u);
+  EXPECT_GT(g.groundCellsLeftOut, g.groundCells / 20);
+  EXPECT_LT(g.groundCellsLeftOut, g.groundCells / 2);  // fields, verges, the edge stay
+  for (double z = c.minZ + 5; z < c.maxZ; z += 10)
+    for (double x = c.minX + 5; x < c.maxX; x += 10) {
+      const float ground =
+          0.5f * float(roads.ground(x - 5, z - 5) + roads.ground(x + 5, z + 5)) - 0.05f;
+      const auto hs = solid.heightsAt(x, z);
+      // (Cells on slopes are two planes: the mid point lies on their shared diagonal.)
+      ASSERT_TRUE(hasHeight(hs, ground) ||
+                  std::abs(roads.ground(x - 5, z - 5) - roads.ground(x + 5, z + 5)) > 1e-3)
+          << "no ground to stand on at " << x << ", " << z;
+    }
+}
+
+// Which cells of a lot's ground go: those it hides whole and, where its edge has no skirt into
+// the ground, 2 m in from that edge (a building's walls reach into the ground: no margin).
+TEST(CityGeometry, ALotHidesTheCellsWhollyUnderItAndAMarginInFromItsEdge) {
+  struct Case {
+    const char* kind;
+    double size;
+    size_t nearOut, farOut;
+  } cases[] = {
+      {"parking", 40, 4, 0},   // edges on cell lines: the edge cells keep their ground
+      {"parking", 43, 4, 0},   // 1.5 m beyond them: within the margin
+      {"parking", 46, 16, 0},  // 3 m beyond: past it
+      {"parking", 90, 64, 1},  // a far cell (40 m) goes 4 m in from the edge
+      {"tower", 40, 4, 0},     // 1.5 m of ground round the building
+      {"tower", 44, 16, 0},    // walls half a metre beyond the cell lines
+  };
+  for (const Case& k : cases) {
+    const std::string size = std::to_string(k.size);
+    const CityData c = parseCity(R"({"area": [0, 0, 100, 100], "lots": [{"id": 1, "kind": ")" +
+                                 std::string(k.kind) + R"(", "at": [50, 50], "size": [)" + size +
+                                 "," + size + R"(], "height": 12}]})");
+    const RoadShape roads(c);
+    const CityGeometry g = buildCityGeometry(c, roads, {});
+    SCOPED_TRACE(std::string(k.kind) + " " + size);
+    EXPECT_EQ(g.groundCells, 100u);
+    EXPECT_EQ(g.groundCellsLeftOut, k.nearOut);
+    EXPECT_EQ(g.coarseCellsLeftOut, k.farOut);
+    PlanIndex near, solid;
+    for (const CityTile& t : g.tiles) {
+      near.add(t.mesh.positions, t.mesh.indices);
+      solid.add(t.surface);
+    }
+    size_t seen = 0;
+    ASSERT_NO_FATAL_FAILURE(checkLeftOutCells(c, roads, near, 10, 0.25, seen));
+    EXPECT_EQ(seen, k.nearOut);
+    for (double z = 5; z < 100; z += 10)
+      for (double x = 5; x < 100; x += 10)
+        EXPECT_TRUE(hasHeight(solid.heightsAt(x, z), -0.05f)) << x << ", " << z;
+  }
+  // A lot turned 45 degrees hides half cells along its edges: drawn as the other half.
+  const CityData c = parseCity(R"({"area": [0, 0, 100, 100], "lots": [{"id": 1,
+      "kind": "parking", "at": [50, 50], "size": [60, 60], "yaw": 45}]})");
+  const RoadShape roads(c);
+  const CityGeometry g = buildCityGeometry(c, roads, {});
+  EXPECT_GT(g.groundHalvesLeftOut, 4u);
+  PlanIndex near;
+  for (const CityTile& t : g.tiles) near.add(t.mesh.positions, t.mesh.indices);
+  size_t seen = 0;
+  ASSERT_NO_FATAL_FAILURE(checkLeftOutCells(c, roads, near, 10, 0.25, seen));
+  EXPECT_EQ(seen, g.groundCellsLeftOut + g.groundHalvesLeftOut);
+
+  // A pavement's kerb shields the cells on its own side only: the lot 1.5 m beyond it keeps the
+  // ground 2 m in from its edge. The street covers z 47.5 to 67.5, the lot 69 to 91.
+  const CityData street = parseCity(R"({"area": [0, 0, 100, 100],
+      "nodes": [{"id": 1, "at": [-50, 57.5]}, {"id": 2, "at": [150, 57.5]}],
+      "segments": [{"id": 1, "a": 1, "b": 2, "lanes": 1, "laneWidth": 5, "sidewalk": 5}],
+      "lots": [{"id": 1, "kind": "parking", "at": [50, 80], "size": [100, 22]}]})");
+  const RoadShape streetRoads(street);
+  const CityGeometry sg = buildCityGeometry(street, streetRoads, {});
+  EXPECT_EQ(sg.groundCellsLeftOut, 10u);  // the row z 50 to 60 only
 }
 
 class CityWorldTest : public ::testing::Test {
@@ -223,7 +396,7 @@ TEST_F(CityWorldTest, LoadsTheCityWithMeshesAndColliders) {
 }
 
 TEST_F(CityWorldTest, SolidsInTheTileMeshesAreAsHardAndApartFromTheGround) {
-  const std::string path = std::string(CITYHAUL_BINARY_DIR) + "/small_city.json";
+  const std::string path = std::string(CITYHAUL_BINARY_DIR) + "/small_city_solids.json";
   std::ofstream(path) << test::smallCityText();
   load(path, true);
   EXPECT_EQ(w.findAllOfType<eng::BoxCollider>().size(), 1u);  // only the water's fail zone
