@@ -564,9 +564,10 @@ void SceneRenderer::ensureShadowMap(int size) {
   if (!shadowTex_) glGenTextures(1, &shadowTex_);
   if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  // WebGL2 takes a 24-bit depth texture only from unsigned ints; no data is given either way.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // 16 bits of depth: steps of 6 mm over the light's 400 m, and half the bytes a software
+  // rasteriser clears and reads every frame that 24 bits (stored in 32) take.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 #ifdef __EMSCRIPTEN__
@@ -900,10 +901,12 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   // The sun's shadow map: an orthographic view along the sun over the range ahead of the
   // camera, moved in whole texels so edges do not crawl as the camera moves.
   const int shadowSize = inset                                    ? 0
-                         : quality_ == eng::RenderQuality::High   ? 2048
+                         : quality_ == eng::RenderQuality::High   ? 1536
                          : quality_ == eng::RenderQuality::Medium ? 1024
                                                                   : 0;
-  const float shadowRadius = quality_ == eng::RenderQuality::High ? 70.0f : 55.0f;
+  // Texels a metre: 12.8 at high, 9.3 at medium. The map is cleared and filled every frame, so
+  // its size is paid for on every frame.
+  const float shadowRadius = quality_ == eng::RenderQuality::High ? 60.0f : 55.0f;
   const eng::Vec3 fwd = camera->gameObject().forward();
   glm::vec3 flatFwd(fwd.x, 0, fwd.z);
   flatFwd = glm::length(flatFwd) > 1e-3f ? glm::normalize(flatFwd) : glm::vec3(0, 0, 1);
