@@ -381,6 +381,7 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const eng::Mesh& mesh, bool boxUv) 
   }
   GpuMesh g;
   g.boxUv = boxUv;
+  g.twoSided = mesh.twoSided;
   g.subMeshes = mesh.subMeshes;
   // Faces that look up go to the end of their sub-mesh (see topFirst).
   std::vector<std::uint32_t> indices = mesh.indices;
@@ -482,7 +483,7 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
   GpuMesh g;
   if (eng::Renderer::isPrimitive(name)) {
     g = upload(primitiveMesh(name), true);
-    g.twoSided = name == "quad" || name == "plane";
+    g.twoSided = g.twoSided || name == "quad" || name == "plane";
   } else if (eng::MeshRef m = library ? library->find(name) : nullptr;
              m && m->triangleCount() > 0) {
     g = fromLibrary(*m);

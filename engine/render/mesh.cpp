@@ -38,6 +38,7 @@ void Mesh::addTriangle(uint32_t a, uint32_t b, uint32_t c) {
 
 void Mesh::append(const Mesh& other, Vec3 position, Quat rotation, Vec3 scale,
                   bool mergeSubMeshes) {
+  twoSided = twoSided || other.twoSided;
   const auto base = static_cast<uint32_t>(positions.size());
   const bool withNormals = !normals.empty() || positions.empty();
   for (size_t i = 0; i < other.positions.size(); ++i) {

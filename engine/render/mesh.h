@@ -56,6 +56,9 @@ class Mesh {
   std::vector<uint32_t> indices;
   std::vector<SubMesh> subMeshes;
   Bounds bounds;
+  // Its faces are seen from both sides (a model's double-sided material: leaves, signs, thin
+  // panels), so the renderer draws their backs too.
+  bool twoSided = false;
 
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }

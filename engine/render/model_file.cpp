@@ -183,6 +183,7 @@ struct Builder {
       if (p.material >= static_cast<int>(model.materials.size()))
         throw std::runtime_error("a primitive refers to no material");
       slot = static_cast<size_t>(p.material);
+      if (model.materials[slot].doubleSided) mesh.twoSided = true;
       const auto& f = model.materials[slot].pbrMetallicRoughness.baseColorFactor;
       if (f.size() == 4)
         base = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),

@@ -28,8 +28,9 @@ std::string base64(const std::vector<unsigned char>& bytes) {
 }
 
 // Two triangles (four corners of a unit square in X and Y), the first with material 1, the
-// second with material 0, under a node moved by `translation`; `indexCount` lets a test break it.
-std::string squareModel(const char* translation, int indexCount = 3) {
+// second with material 0, under a node moved by `translation`; `indexCount` lets a test break it;
+// `doubleSided` marks material 0 so.
+std::string squareModel(const char* translation, int indexCount = 3, bool doubleSided = false) {
   const float positions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
   const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
   std::vector<unsigned char> bin(sizeof positions + sizeof indices);
@@ -38,7 +39,8 @@ std::string squareModel(const char* translation, int indexCount = 3) {
   return std::string(R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
     "nodes": [{"mesh": 0, "translation": )") +
          translation + R"(}],
-    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}},
+    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}, "doubleSided": )" +
+         (doubleSided ? "true" : "false") + R"(},
                   {"pbrMetallicRoughness": {"baseColorFactor": [0, 0, 1, 1]}}],
     "meshes": [{"primitives": [
       {"attributes": {"POSITION": 0}, "indices": 1, "material": 1},
@@ -85,6 +87,13 @@ TEST_F(ModelFile, ReadsPlacedMirroredTrianglesIntoSubMeshesByMaterial) {
   const uint32_t blue = mesh.indices[mesh.subMeshes[1].firstIndex];
   EXPECT_EQ(mesh.colors[red], (eng::Color{1, 0, 0, 1}));
   EXPECT_EQ(mesh.colors[blue], (eng::Color{0, 0, 1, 1}));
+  // Its faces are drawn from the front only, unless a material says double-sided.
+  EXPECT_FALSE(mesh.twoSided);
+  eng::Mesh leaves;
+  ASSERT_TRUE(
+      eng::loadModelFile(write("leaves.gltf", squareModel("[0, 0, 0]", 3, true)), leaves, error))
+      << error;
+  EXPECT_TRUE(leaves.twoSided);
 }
 
 TEST_F(ModelFile, RefusesBadFilesWithTheFileAndTheReason) {
