@@ -37,9 +37,10 @@ TEST(VehicleScene, EveryVehicleMatchesItsFleetModelAndNamesRegisteredMeshes) {
   for (eng::GameObject* v : fleet->children()) {
     SCOPED_TRACE(v->name());
     eachObject(*v, [&](eng::GameObject& part) {
-      if (auto* r = part.getComponent<eng::Renderer>())
+      if (auto* r = part.getComponent<eng::Renderer>()) {
         EXPECT_TRUE(eng::Renderer::isPrimitive(r->mesh) || meshes->find(r->mesh))
             << part.name() << ": " << r->mesh;
+      }
     });
     auto* car = v->getComponent<vehicle::CarController>();
     if (!car) continue;
@@ -70,10 +71,11 @@ TEST(VehicleScene, EveryVehicleMatchesItsFleetModelAndNamesRegisteredMeshes) {
     // The trucks wear the truck screen's material ("truck_body"), whose livery the shop sets.
     auto* paint = v->findChild("Body")->getComponent<eng::Renderer>();
     ASSERT_NE(paint, nullptr);
-    if (v->name().rfind("truck", 0) == 0 || v->name() == "Depot truck")
+    if (v->name().rfind("truck", 0) == 0 || v->name() == "Depot truck") {
       EXPECT_EQ(paint->materials.at(0).name(), "truck_body");
-    else if (v->name().rfind("bus", 0) == 0)
+    } else if (v->name().rfind("bus", 0) == 0) {
       EXPECT_EQ(paint->materials.at(0).name(), v->name() + " body");
+    }
     eng::GameObject* eye = v->findChild("Inside Camera");
     ASSERT_NE(eye, nullptr);
     EXPECT_TRUE(eng::approxEqual(eye->localPosition(), l->driverEye, 1e-3f));
