@@ -152,6 +152,8 @@ eng::Mesh primitiveMesh(std::string_view name) {
   MeshData data = buildPrimitive(name);
   eng::Mesh m;
   m.name = std::string(name);
+  // The flat ones are seen from both sides (a ground plane from below, a sign from behind).
+  m.twoSided = name == "plane" || name == "quad";
   for (size_t v = 0; v < data.vertexCount(); ++v) {
     const float* f = &data.vertices[v * MeshData::kFloatsPerVertex];
     m.addVertex({f[0], f[1], f[2]}, {f[3], f[4], f[5]}, {});

@@ -483,7 +483,6 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(eng::World& world, const std::
   GpuMesh g;
   if (eng::Renderer::isPrimitive(name)) {
     g = upload(primitiveMesh(name), true);
-    g.twoSided = g.twoSided || name == "quad" || name == "plane";
   } else if (eng::MeshRef m = library ? library->find(name) : nullptr;
              m && m->triangleCount() > 0) {
     g = fromLibrary(*m);
@@ -1041,8 +1040,6 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   }
   glViewport(vx, vy, vw, vh);
 
-  // The lit programs (untextured and textured, without and with shadows), with the same uniforms.
-  const GlProgram* lit = lit_;
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadowSize ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -1050,8 +1047,9 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   const eng::Color amb = settings ? settings->ambientLight : eng::Color{0.4f, 0.4f, 0.4f, 1};
   const glm::vec3 ambScale = glm::vec3(amb.r, amb.g, amb.b) / 0.4f;
   const glm::vec3 fogColor = ownBackground ? linear(sky) : linear(look.skyHorizon);
+  // The lit programs (untextured and textured, without and with shadows), with the same uniforms.
   for (int v = 0; v < (shadowSize > 0 ? 4 : 2); ++v) {
-    const GlProgram& p = lit[v];
+    const GlProgram& p = lit_[v];
     p.use();
     glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
@@ -1066,13 +1064,13 @@ void SceneRenderer::drawView(eng::World& world, eng::Camera& cameraRef, int widt
   }
 
   glDepthMask(GL_TRUE);
-  drawBatches(opaque_, lit, true, world, Order::NearFirst, Faces::Front);
+  drawBatches(opaque_, lit_, true, world, Order::NearFirst, Faces::Front);
   // The sky after the opaque world: only the pixels nothing covers are shaded.
   if (!ownBackground) drawSky(look, glm::inverse(viewProj), camPos);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBatches(transparent_, lit, true, world, Order::AsSorted, Faces::Both);
+  drawBatches(transparent_, lit_, true, world, Order::AsSorted, Faces::Both);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
